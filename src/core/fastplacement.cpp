@@ -25,11 +25,15 @@
 // removed clues; on noise-like pictures, where most cells hang on a few
 // clues, a withdrawal may reach far.
 //
-// A trial can fail early for two reasons that need no withdrawal: a filled
-// cell that no clue covers any more, and a set of cells near the removed
-// clues none of which can be deduced before another of them is, even with
-// every cell further away known (the window test: close by, a little further,
-// and, where it has paid so far, further still). It can succeed early when
+// A trial can fail early for three reasons that need no withdrawal: a filled
+// cell that no clue covers any more; a set of cells near the removed clues
+// none of which can be deduced before another of them is, even with every
+// cell further away known (the window test: close by, a little further, and,
+// where it has paid so far, further still); and such a set among the cells
+// that an earlier trial nearby left unknown (it failed: those cells could not
+// be deduced without its clues, and with fewer clues still they may stay so).
+// A set of cells of which none can be deduced before another is can never be
+// deduced, whatever holds outside it, so each test is sound on its own. It can succeed early when
 // each cell the removed clues deduced has another clue that deduces it from
 // known cells: the cell takes a level above them, and whatever rests on it is
 // lifted above it in turn; a lift that comes round to the cell itself shows
@@ -39,8 +43,10 @@
 //
 // On noise-like pictures the deduction runs in long chains across the field,
 // and a cell near the clues the sweep is trying may carry much of it. The
-// levels are therefore rebuilt now and then in an order that deduces the
-// cells far from the sweep's column first, where the chains allow it.
+// levels are therefore rebuilt now and then in an order that deduces first
+// by the clues furthest from the sweep in its order of visits, where the
+// chains allow it, so that the clues it visits next carry as little as they
+// can.
 //
 // The working arrays the literal engine leaves behind are those of its last
 // trial; they are rebuilt at the end with PassSolver, which replays the
@@ -64,7 +70,7 @@ namespace {
 // pictures many failures only show there, and withdrawing to find them
 // costs far more).
 constexpr size_t kWithdrawBudget = 24;
-constexpr int kWindowRadii[] = {3, 8};
+constexpr int kFailRadii[] = {3, 8};
 // The windows in which a trial looks for a local proof of success: close
 // by, and then further (on noise-like pictures the cells far from the sweep
 // are deduced first, so a wide window finds many cells to start from).
@@ -79,9 +85,12 @@ constexpr int kWideFailRadius = 16;
 // cells other clues (summed over those cells and their options), or while a
 // window deduces them again.
 constexpr size_t kLiftBudget = 200;
-// The columns that the deduction order puts last: the one the sweep is in
-// and the next.
+// The deduction order is rebuilt once the sweep has moved on by this many
+// columns and the trials since withdrew this many times the field's cells
+// (measured on noise 250 × 250: rebuilding at one field's worth cost 1.12
+// times as much, the builds outweighing the smaller withdrawals).
 constexpr int kFocusColumns = 2;
+constexpr long long kRebuildFields = 4;
 
 class DeductionNet {
 public:
@@ -92,12 +101,30 @@ public:
     static constexpr Level kLevelStep = Level(1) << 20;
 
     // Deduces what the clues in w give; false when some filled cell of the
-    // picture stays unknown (the set is not solvable). The cells of columns
-    // focusFirst..focusLast get the highest levels the deduction allows.
-    bool build(const WorkArrays& w, const Grid<std::uint8_t>& picture, int focusFirst, int focusLast);
+    // picture stays unknown (the set is not solvable). The clues near the
+    // focus cell in the sweep's order of visits deduce as late as the
+    // deduction allows.
+    bool build(const WorkArrays& w, const Grid<std::uint8_t>& picture, SweepDirection dir, int focusCol, int focusRow);
     // Removes the clues among cells (linear indices); keeps the removal when
     // every filled cell stays known, otherwise restores everything.
     bool trial(const int* cells, int n);
+    void settleWithdrawn();
+    void markWithdrawn(int x);
+    // Keeps the withdrawn cells as an unfounded set, in place of the one in
+    // slot or, past the sets kept, of the oldest.
+    void keepUnfounded(size_t slot = SIZE_MAX);
+    bool unfoundedAgain();
+    struct Unfounded {
+        std::uint32_t id = 0;
+        std::vector<int> cells;
+    };
+    static constexpr size_t kUnfoundedSets = 3;
+    std::vector<Unfounded> unfounded_;
+    std::vector<std::uint32_t> inUnfounded_;
+    std::uint32_t unfoundedIds_ = 0;
+    size_t nextUnfounded_ = 0;
+    std::vector<std::uint8_t> local_, localMissing_;
+    std::vector<int> localQueue_, localClues_;
 
     long long lastCone = 0;
     long long resupported = 0;
@@ -205,8 +232,10 @@ private:
     std::vector<int> windowSup_, outputs_, risen_;
     std::vector<std::pair<Level, int>> lifted_;
     // build's clues waiting to settle (clue, colour), by their distance
-    // from the focus columns.
+    // from the focus in the sweep's order.
     std::vector<std::vector<std::pair<int, std::uint8_t>>> byDistance_;
+    // Each cell's place in the sweep's order of visits.
+    std::vector<int> sweepPos_;
 };
 
 bool DeductionNet::holdsBelow(int k, int x, Level limit) const
@@ -257,7 +286,7 @@ void DeductionNet::rollBack()
     }
 }
 
-bool DeductionNet::build(const WorkArrays& w, const Grid<std::uint8_t>& picture, int focusFirst, int focusLast)
+bool DeductionNet::build(const WorkArrays& w, const Grid<std::uint8_t>& picture, SweepDirection dir, int focusCol, int focusRow)
 {
     layout_ = PaddedLayout(w.cols(), w.rows(), 2);
     const size_t n = layout_.size();
@@ -284,6 +313,11 @@ bool DeductionNet::build(const WorkArrays& w, const Grid<std::uint8_t>& picture,
     missingInWindow_[0].assign(n, 0);
     missingInWindow_[1].assign(n, 0);
     windowNo_ = 0;
+    // The unfounded sets stay unfounded as the clues only go: kept.
+    if (inUnfounded_.size() != n) {
+        inUnfounded_.assign(n, 0);
+        unfounded_.clear();
+    }
 
     for (int c = 0; c < layout_.cols(); ++c)
         for (int r = 0; r < layout_.rows(); ++r) {
@@ -303,19 +337,22 @@ bool DeductionNet::build(const WorkArrays& w, const Grid<std::uint8_t>& picture,
             if (colourOf(size_t(y)) < 2) ++missing[colourOf(size_t(y))][k];
         });
     }
-    // Deduce from the cells furthest from the focus columns first, so that
-    // as little as possible rests on the cells near them, where the next
-    // trials remove clues. Levels are the order of deduction.
-    const int lo = std::clamp(focusFirst, 0, layout_.cols() - 1);
-    const int hi = std::clamp(focusLast, lo, layout_.cols() - 1);
-    const int distances = std::max(lo, layout_.cols() - 1 - hi) + 1;
+    // Deduce by the clues furthest from the focus (in the sweep's order)
+    // first, so that as little as possible rests on the clues the next
+    // trials remove. Levels are the order of deduction.
+    const int cols = layout_.cols(), rows = layout_.rows();
+    if (sweepPos_.size() != n) {
+        sweepPos_.assign(n, 0);
+        for (int c = 0; c < cols; ++c)
+            for (int r = 0; r < rows; ++r)
+                sweepPos_[size_t(layout_.index(c, r))] = (dir.dc > 0 ? c : cols - 1 - c) * rows + (dir.dr > 0 ? r : rows - 1 - r);
+    }
+    const int p0 = sweepPos_[size_t(layout_.index(focusCol, focusRow))];
+    const int distances = cols * rows + 1;
     if (byDistance_.size() < size_t(distances)) byDistance_.resize(size_t(distances));
-    // A clue whose block has one colour known waits to settle the other,
-    // by its distance; the cells it settles share one level.
     int furthest = -1;
     auto offer = [&](int k, std::uint8_t colour) {
-        const int c = layout_.pos(k).col;
-        const int d = c < lo ? lo - c : c > hi ? c - hi : 0;
+        const int d = std::abs(sweepPos_[size_t(k)] - p0);
         byDistance_[size_t(d)].push_back({k, colour});
         furthest = std::max(furthest, d);
     };
@@ -349,13 +386,16 @@ bool DeductionNet::build(const WorkArrays& w, const Grid<std::uint8_t>& picture,
 }
 
 // Withdraws every deduction that rested on a removed clue, directly or
-// through withdrawn cells, unless it can be made again from cells of lower
-// level (which therefore do not rest on it). False when more than budget
-// cells would go.
+// through withdrawn cells, unless (within a budget) it can be made again from
+// cells of lower level (which therefore do not rest on it). False when more
+// than budget cells would go. A withdrawal without a budget spreads far and
+// seldom finds such a deduction: it withdraws without looking, and what it
+// withdrew in vain is deduced again after it.
 bool DeductionNet::withdraw(size_t budget)
 {
     queue_.clear();
     withdrawnList_.clear();
+    const bool look = budget != SIZE_MAX;
     forEachOutput([&](int x) { queue_.push_back(x); });
     for (size_t head = 0; head < queue_.size(); ++head) {
         const int x = queue_[head];
@@ -364,7 +404,7 @@ bool DeductionNet::withdraw(size_t budget)
         const std::uint8_t colour = colourOf(size_t(x));
         int alt = -1;
         layout_.forEachInBlock(x, [&](int k) {
-            if (!clue_[size_t(k)] || waiting_[1 - colour][size_t(k)] != 0 || !holdsBelow(k, x, level_[size_t(x)])) return true;
+            if (!look || !clue_[size_t(k)] || waiting_[1 - colour][size_t(k)] != 0 || !holdsBelow(k, x, level_[size_t(x)])) return true;
             alt = k;
             return false;
         });
@@ -375,14 +415,7 @@ bool DeductionNet::withdraw(size_t budget)
             }
             continue;
         }
-        save(x);
-        setFlag(size_t(x), kWithdrawn, 1);
-        withdrawnList_.push_back(x);
-        layout_.forEachInBlock(x, [&](int k) {
-            if (!clue_[size_t(k)]) return;
-            if (waiting_[0][size_t(k)] == 0 && waiting_[1][size_t(k)] == 0) waitingClues_.push_back(k);
-            ++waiting_[colour][size_t(k)];
-        });
+        markWithdrawn(x);
         // The cells deduced by a clue whose block holds x.
         layout_.forEachInSquare5(x, [&](int z) {
             if ((cell_[size_t(z)] & 15) == (kKnown | (1 - colour)) && near(sup_[size_t(z)], x)) queue_.push_back(z);
@@ -454,10 +487,78 @@ void DeductionNet::deduceInWindow(Known&& known, Deduced&& deduced)
 // fails.
 bool DeductionNet::windowFails(int radius)
 {
-    openWindow(radius);
-    deduceInWindow([&](int y) { return inWindow_[size_t(y)] != windowNo_; }, [](int, int) {});
-    for (int x : windowCells_)
-        if (colourOf(size_t(x)) == 1 && knownInWindow_[size_t(x)] != windowNo_) return true;
+    // The window: the rectangle around the removed clues, in a grid of its
+    // own with two lines of margin (known cells) for the clues around it.
+    int c0 = layout_.cols(), c1 = -1, r0 = layout_.rows(), r1 = -1;
+    for (int k : removed_) {
+        const CellPos p = layout_.pos(k);
+        c0 = std::min(c0, p.col), c1 = std::max(c1, p.col);
+        r0 = std::min(r0, p.row), r1 = std::max(r1, p.row);
+    }
+    c0 = std::max(c0 - radius, 0), c1 = std::min(c1 + radius, layout_.cols() - 1);
+    r0 = std::max(r0 - radius, 0), r1 = std::min(r1 + radius, layout_.rows() - 1);
+    const int h = r1 - r0 + 5, w = c1 - c0 + 5;
+    // Per cell: its colour, kOpen while it is not deduced, kClue for a clue.
+    constexpr std::uint8_t kOpen = 4, kClue = 8;
+    local_.assign(size_t(w * h), 0);
+    for (int c = c0 - 1; c <= c1 + 1; ++c) {
+        const int from = layout_.index(c, r0 - 1);
+        std::uint8_t* to = &local_[size_t((c - c0 + 2) * h + 1)];
+        const bool inside = c >= c0 && c <= c1;
+        for (int i = 0; i < h - 2; ++i) {
+            std::uint8_t v = clue_[size_t(from + i)] ? kClue : 0;
+            if (inside && i >= 1 && i < h - 3) v |= kOpen | (cell_[size_t(from + i)] & 3);
+            to[i] = v;
+        }
+    }
+    const int block[9] = {-h - 1, -h, -h + 1, -1, 0, 1, h - 1, h, h + 1};
+    localMissing_.assign(local_.size() * 2, 0);
+    localQueue_.resize(local_.size());
+    localClues_.clear();
+    // Raw pointers: the byte stores below would otherwise make the compiler
+    // reload every vector's data at each step.
+    std::uint8_t* const cell = local_.data();
+    std::uint8_t* const missing = localMissing_.data(); // [2 * k + colour]
+    int* const queue = localQueue_.data();
+    size_t tail = 0;
+    auto settle = [&](int k, std::uint8_t colour) {
+        for (int o : block) {
+            std::uint8_t& v = cell[k + o];
+            if ((v & (kOpen | 3)) != (kOpen | colour)) continue;
+            v &= std::uint8_t(~kOpen);
+            queue[tail++] = k + o;
+        }
+    };
+    for (int lc = 1; lc < w - 1; ++lc)
+        for (int lr = 1; lr < h - 1; ++lr) {
+            const int k = lc * h + lr;
+            if (!(cell[k] & kClue)) continue;
+            std::uint8_t miss[2] = {0, 0};
+            for (int o : block) {
+                const std::uint8_t v = cell[k + o];
+                if (v & kOpen) ++miss[v & 1];
+            }
+            missing[2 * k] = miss[0];
+            missing[2 * k + 1] = miss[1];
+            localClues_.push_back(k);
+        }
+    // A clue settles the open cells of one colour once the other has none
+    // (and only if there are any).
+    for (int k : localClues_) {
+        if (missing[2 * k] == 0 && missing[2 * k + 1] != 0) settle(k, 1);
+        else if (missing[2 * k + 1] == 0 && missing[2 * k] != 0) settle(k, 0);
+    }
+    for (size_t head = 0; head < tail; ++head) {
+        const int x = queue[head];
+        const int colour = cell[x] & 1;
+        for (int o : block) {
+            const int k = x + o;
+            if ((cell[k] & kClue) && --missing[2 * k + colour] == 0 && missing[2 * k + 1 - colour] != 0)
+                settle(k, std::uint8_t(1 - colour));
+        }
+    }
+    for (const std::uint8_t v : local_)
+        if ((v & (kOpen | 1)) == (kOpen | 1)) return true;
     return false;
 }
 
@@ -598,73 +699,10 @@ bool DeductionNet::resupport(size_t budget)
     return left == 0;
 }
 
-bool DeductionNet::trial(const int* cells, int n)
+// Deduces forward from what is not withdrawn: a clue whose block has no
+// withdrawn cell of one colour settles its withdrawn cells of the other.
+void DeductionNet::settleWithdrawn()
 {
-    ++trialNo_;
-    saved_.clear();
-    removed_.clear();
-    lastCone = 0;
-    bool uncovered = false;
-    for (int i = 0; i < n; ++i) {
-        const int k = layout_.fromLinear(cells[i]);
-        if (!clue_[size_t(k)]) continue;
-        clue_[size_t(k)] = 0;
-        removed_.push_back(k);
-        layout_.forEachInBlock(k, [&](int y) { uncovered |= --cover_[size_t(y)] == 0 && colourOf(size_t(y)) == 1; });
-    }
-    if (removed_.empty()) return true;
-    // A filled cell that no clue covers any more can never be deduced.
-    if (uncovered) {
-        rollBack();
-        return false;
-    }
-
-    // Most trials withdraw a handful of cells. When the withdrawal spreads, a
-    // failure is usually still local: look for it near the removed clues
-    // before paying for the whole withdrawal.
-    if (!withdraw(kWithdrawBudget)) {
-        restoreCells();
-        for (int radius : kWindowRadii)
-            if (windowFails(radius)) {
-                rollBack();
-                return false;
-            }
-        // A success is often local too: most often the removed clues' cells
-        // have other clues nearby; else they can be deduced again nearby
-        // from cells that do not rest on them.
-        if (resupport(kLiftBudget)) {
-            ++resupported;
-            return true;
-        }
-        restoreCells();
-        for (int radius : kHoldRadii) {
-            if (windowHolds(radius, kLiftBudget)) return true;
-            restoreCells();
-        }
-        if (wideHold_.pays(fullWithdrawals_, fullWithdrawn_)) {
-            ++wideHold_.tried;
-            if (windowHolds(wideHold_.radius, kLiftBudget)) {
-                ++wideHold_.settled;
-                return true;
-            }
-            restoreCells();
-        }
-        if (wideFail_.pays(fullWithdrawals_, fullWithdrawn_)) {
-            ++wideFail_.tried;
-            if (windowFails(wideFail_.radius)) {
-                ++wideFail_.settled;
-                rollBack();
-                return false;
-            }
-        }
-        withdraw(SIZE_MAX);
-        ++fullWithdrawals_;
-        fullWithdrawn_ += static_cast<long long>(withdrawnList_.size());
-    }
-    lastCone = static_cast<long long>(withdrawnList_.size());
-
-    // Deduce forward from what is left: a clue whose block has no withdrawn
-    // cell of one colour settles its withdrawn cells of the other.
     queue_.clear();
     auto settle = [&](int k, std::uint8_t colour) {
         const Level level = levelBy(k, colour);
@@ -690,9 +728,147 @@ bool DeductionNet::trial(const int* cells, int n)
     }
     for (int k : waitingClues_) waiting_[0][size_t(k)] = waiting_[1][size_t(k)] = 0;
     waitingClues_.clear();
+}
+
+void DeductionNet::markWithdrawn(int x)
+{
+    if (!known(size_t(x)) || withdrawn(size_t(x))) return;
+    save(x);
+    setFlag(size_t(x), kWithdrawn, 1);
+    withdrawnList_.push_back(x);
+    const std::uint8_t colour = colourOf(size_t(x));
+    layout_.forEachInBlock(x, [&](int k) {
+        if (!clue_[size_t(k)]) return;
+        if (waiting_[0][size_t(k)] == 0 && waiting_[1][size_t(k)] == 0) waitingClues_.push_back(k);
+        ++waiting_[colour][size_t(k)];
+    });
+}
+
+void DeductionNet::keepUnfounded(size_t slot)
+{
+    if (slot >= unfounded_.size()) {
+        slot = nextUnfounded_;
+        nextUnfounded_ = (nextUnfounded_ + 1) % kUnfoundedSets;
+        if (slot == unfounded_.size()) unfounded_.emplace_back();
+    }
+    Unfounded& u = unfounded_[slot];
+    u.id = ++unfoundedIds_;
+    u.cells.clear();
+    for (int x : withdrawnList_)
+        if (withdrawn(size_t(x))) {
+            u.cells.push_back(x);
+            inUnfounded_[size_t(x)] = u.id;
+        }
+}
+
+// A set of cells that a failed trial left unknown, with the removed clues'
+// cells: what of them no clue can settle from the cells outside them cannot
+// be deduced at all. Tried with the sets whose cells the removed clues
+// touch. True when a filled cell stays (the trial fails).
+bool DeductionNet::unfoundedAgain()
+{
+    for (size_t slot = unfounded_.size(); slot-- > 0;) {
+        const Unfounded& u = unfounded_[slot];
+        bool touched = false;
+        for (int k : removed_)
+            layout_.forEachInSquare5(k, [&](int y) { touched |= inUnfounded_[size_t(y)] == u.id; });
+        if (!touched) continue;
+        withdrawnList_.clear();
+        for (int x : u.cells) markWithdrawn(x);
+        forEachOutput([&](int x) { markWithdrawn(x); });
+        settleWithdrawn();
+        for (int x : withdrawnList_)
+            if (withdrawn(size_t(x)) && colourOf(size_t(x)) == 1) {
+                keepUnfounded(slot);
+                return true;
+            }
+        restoreCells();
+    }
+    return false;
+}
+
+bool DeductionNet::trial(const int* cells, int n)
+{
+    ++trialNo_;
+    saved_.clear();
+    removed_.clear();
+    lastCone = 0;
+    bool uncovered = false;
+    for (int i = 0; i < n; ++i) {
+        const int k = layout_.fromLinear(cells[i]);
+        if (!clue_[size_t(k)]) continue;
+        clue_[size_t(k)] = 0;
+        removed_.push_back(k);
+        layout_.forEachInBlock(k, [&](int y) { uncovered |= --cover_[size_t(y)] == 0 && colourOf(size_t(y)) == 1; });
+    }
+    if (removed_.empty()) return true;
+    // A filled cell that no clue covers any more can never be deduced.
+    if (uncovered) {
+        rollBack();
+        return false;
+    }
+
+    // Most trials withdraw a handful of cells. When the withdrawal spreads, a
+    // failure is usually still local: look for it near the removed clues
+    // before paying for the whole withdrawal.
+    bool full = false;
+    if (!withdraw(kWithdrawBudget)) {
+        restoreCells();
+        if (windowFails(kFailRadii[0])) {
+            rollBack();
+            return false;
+        }
+        // A success is often local too: most often the removed clues' cells
+        // have other clues nearby (which costs less to find than a failure a
+        // little further away); else they can be deduced again nearby from
+        // cells that do not rest on them.
+        if (resupport(kLiftBudget)) {
+            ++resupported;
+            return true;
+        }
+        restoreCells();
+        if (windowFails(kFailRadii[1])) {
+            rollBack();
+            return false;
+        }
+        for (int radius : kHoldRadii) {
+            if (windowHolds(radius, kLiftBudget)) return true;
+            restoreCells();
+        }
+        if (wideHold_.pays(fullWithdrawals_, fullWithdrawn_)) {
+            ++wideHold_.tried;
+            if (windowHolds(wideHold_.radius, kLiftBudget)) {
+                ++wideHold_.settled;
+                return true;
+            }
+            restoreCells();
+        }
+        if (wideFail_.pays(fullWithdrawals_, fullWithdrawn_)) {
+            ++wideFail_.tried;
+            if (windowFails(wideFail_.radius)) {
+                ++wideFail_.settled;
+                rollBack();
+                return false;
+            }
+        }
+        // Near where a trial failed before, the cells it left unknown may
+        // stay so.
+        if (unfoundedAgain()) {
+            rollBack();
+            return false;
+        }
+        withdraw(SIZE_MAX);
+        full = true;
+        ++fullWithdrawals_;
+        fullWithdrawn_ += static_cast<long long>(withdrawnList_.size());
+    }
+    lastCone = static_cast<long long>(withdrawnList_.size());
+
+    settleWithdrawn();
 
     for (int x : withdrawnList_)
         if (withdrawn(size_t(x)) && colourOf(size_t(x)) == 1) {
+            if (full) keepUnfounded();
             rollBack();
             return false;
         }
@@ -936,22 +1112,20 @@ bool FastPlacement::placeByNetwork(const Grid<std::string>& drawn, const Placeme
             picture.forEachInBlock(c, r, [&](int x, int y) { count += picture.at(x, y); });
             if (count != std::abs(v)) return false;
         }
-    // The deduction order is rebuilt around the sweep's column now and then:
-    // when it has moved on by the focus columns and the trials since the
-    // last build withdrew as many cells as the field has (a build costs
-    // about as much as that).
+    // The deduction order is rebuilt around the sweep's place now and then:
+    // when it has moved on by kFocusColumns and the trials since the last
+    // build withdrew kRebuildFields times as many cells as the field has.
     DeductionNet net;
     const SweepDirection dir = drawSweepDirection(seed);
     int focus = 0;
     long long withdrawnSince = 0;
-    auto focusOn = [&](int c) {
+    auto focusOn = [&](int c, int r) {
         focus = c;
         withdrawnSince = 0;
         ++stats_.orderBuilds;
-        const int next = c + dir.dc * (kFocusColumns - 1);
-        return net.build(w, picture, std::min(c, next), std::max(c, next));
+        return net.build(w, picture, dir, c, r);
     };
-    if (!focusOn(dir.dc > 0 ? 0 : cols - 1)) return false;
+    if (!focusOn(dir.dc > 0 ? 0 : cols - 1, dir.dr > 0 ? 0 : rows - 1)) return false;
 
     TrialLog log;
     const Grid<std::int8_t> initialValues = w.values;
@@ -964,7 +1138,8 @@ bool FastPlacement::placeByNetwork(const Grid<std::string>& drawn, const Placeme
             t.kept = !anyFilled;
         } else {
             const int c = group[0] / rows;
-            if (std::abs(c - focus) >= kFocusColumns && withdrawnSince >= static_cast<long long>(cells)) focusOn(c);
+            if (std::abs(c - focus) >= kFocusColumns && withdrawnSince >= kRebuildFields * static_cast<long long>(cells))
+                focusOn(c, group[0] % rows);
             t.kept = net.trial(log.cells(t), t.count);
             withdrawnSince += net.lastCone;
             stats_.coneCells += net.lastCone;
