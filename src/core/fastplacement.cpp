@@ -69,7 +69,7 @@ namespace {
 // clues, and how near: first close by, then a little further (on noise-like
 // pictures many failures only show there, and withdrawing to find them
 // costs far more).
-constexpr size_t kWithdrawBudget = 24;
+constexpr size_t kWithdrawBudget = 12;
 constexpr int kFailRadii[] = {3, 8};
 // The windows in which a trial looks for a local proof of success: close
 // by, and then further (on noise-like pictures the cells far from the sweep
@@ -501,13 +501,17 @@ bool DeductionNet::windowFails(int radius)
     // Per cell: its colour, kOpen while it is not deduced, kClue for a clue.
     constexpr std::uint8_t kOpen = 4, kClue = 8;
     local_.assign(size_t(w * h), 0);
+    int openFilled = 0;
     for (int c = c0 - 1; c <= c1 + 1; ++c) {
         const int from = layout_.index(c, r0 - 1);
         std::uint8_t* to = &local_[size_t((c - c0 + 2) * h + 1)];
         const bool inside = c >= c0 && c <= c1;
         for (int i = 0; i < h - 2; ++i) {
             std::uint8_t v = clue_[size_t(from + i)] ? kClue : 0;
-            if (inside && i >= 1 && i < h - 3) v |= kOpen | (cell_[size_t(from + i)] & 3);
+            if (inside && i >= 1 && i < h - 3) {
+                v |= kOpen | (cell_[size_t(from + i)] & 3);
+                openFilled += v & 1;
+            }
             to[i] = v;
         }
     }
@@ -521,12 +525,17 @@ bool DeductionNet::windowFails(int radius)
     std::uint8_t* const missing = localMissing_.data(); // [2 * k + colour]
     int* const queue = localQueue_.data();
     size_t tail = 0;
-    auto settle = [&](int k, std::uint8_t colour) {
-        for (int o : block) {
-            std::uint8_t& v = cell[k + o];
+    // Clue k settles its open cells of the colour: at most as many as its
+    // count of them not yet taken from the queue.
+    auto settle = [&](int k, int colour) {
+        int left = missing[2 * k + colour];
+        for (int i = 0; i < 9 && left > 0; ++i) {
+            std::uint8_t& v = cell[k + block[i]];
             if ((v & (kOpen | 3)) != (kOpen | colour)) continue;
             v &= std::uint8_t(~kOpen);
-            queue[tail++] = k + o;
+            queue[tail++] = k + block[i];
+            openFilled -= colour;
+            --left;
         }
     };
     for (int lc = 1; lc < w - 1; ++lc)
@@ -542,24 +551,22 @@ bool DeductionNet::windowFails(int radius)
             missing[2 * k + 1] = miss[1];
             localClues_.push_back(k);
         }
-    // A clue settles the open cells of one colour once the other has none
-    // (and only if there are any).
+    // A clue settles the open cells of one colour once the other has none.
+    // The window holds once no filled cell is open.
     for (int k : localClues_) {
         if (missing[2 * k] == 0 && missing[2 * k + 1] != 0) settle(k, 1);
         else if (missing[2 * k + 1] == 0 && missing[2 * k] != 0) settle(k, 0);
     }
-    for (size_t head = 0; head < tail; ++head) {
+    for (size_t head = 0; head < tail && openFilled > 0; ++head) {
         const int x = queue[head];
         const int colour = cell[x] & 1;
         for (int o : block) {
             const int k = x + o;
             if ((cell[k] & kClue) && --missing[2 * k + colour] == 0 && missing[2 * k + 1 - colour] != 0)
-                settle(k, std::uint8_t(1 - colour));
+                settle(k, 1 - colour);
         }
     }
-    for (const std::uint8_t v : local_)
-        if ((v & (kOpen | 1)) == (kOpen | 1)) return true;
-    return false;
+    return openFilled > 0;
 }
 
 // Whether the removed clues' cells can be deduced again near them from cells
