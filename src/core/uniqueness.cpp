@@ -556,11 +556,13 @@ struct PictureUniqueness::Impl {
     std::vector<std::uint8_t> guarded;
     std::vector<int> guardedList;
     // Per cell, as the solver was built: 0 or 1 when the kept and pinned
-    // clues force the cell one clue at a time (it has no variable then),
-    // -1 when it is free. Every answer the solver gives has these cells so.
+    // clues decide the cell (it has no variable then), -1 when it is free.
+    // Every answer the solver gives has these cells so.
     std::vector<std::int8_t> forced;
     std::vector<int> differ; // scratch: the literals of "differs from the picture"
     WindowSearch window;     // scratch: the small search of the window tests
+    ClueSet windowClues;     // scratch: the clues of decidedNear's window
+    std::vector<std::int8_t> windowState;
     bool stale = false; // a pinned clue was dropped: the solver is wrong until rebuilt
     // The solver's search mode, by band: stable search only (which suits
     // line art and areas) or the usual alternation (which suits noise). Each
@@ -818,6 +820,12 @@ constexpr int kAroundMaxBox = 12 * 12;
 constexpr int kAnswerMargin = 5;
 // Branchings the small search may take before the whole field is asked.
 constexpr long kSearchBudget = 200;
+// Before the whole field is asked for a proof, the levels of the graded
+// solver up to pairs look in this wide a window around the near cells
+// (noise 100 × 100: seven in ten of the whole-field proofs were found so, in
+// a fifteenth of their time; a window of 12 found a little more in half as
+// much time again, short contradictions a little more in ten times).
+constexpr int kDeduceMargin = 8;
 
 } // namespace
 
@@ -907,6 +915,57 @@ PictureUniqueness::Around PictureUniqueness::settleAround(Impl& m, int margin, b
     return Around::Unknown;
 }
 
+// Whether the levels up to pairs decide every near cell as the picture has
+// it, in a window around them: then every answer has them so, and none
+// differs there. The window's clues are the active ones whose block lies in
+// it; its cells out of reach of every active clue are white, and those that
+// the solver's fixed clues decide are known, unless one of those clues has
+// been switched off since the solver was built.
+bool PictureUniqueness::decidedNear(Impl& m, int margin)
+{
+    const int cols = m.picture.cols, rows = m.picture.rows;
+    int left = cols, right = -1, top = rows, bottom = -1;
+    for (int i : m.near) {
+        left = std::min(left, i / rows);
+        right = std::max(right, i / rows);
+        top = std::min(top, i % rows);
+        bottom = std::max(bottom, i % rows);
+    }
+    if (right < 0) return false;
+    left = std::max(0, left - margin);
+    top = std::max(0, top - margin);
+    right = std::min(cols - 1, right + margin);
+    bottom = std::min(rows - 1, bottom + margin);
+    bool forcedHolds = !m.stale && !m.forced.empty();
+    for (int i : m.off) {
+        const size_t k = static_cast<size_t>(i);
+        if (!m.active[k] && m.pinned(k)) forcedHolds = false;
+    }
+    const int windowRows = bottom - top + 1;
+    ClueSet& clues = m.windowClues;
+    clues.cols = right - left + 1;
+    clues.rows = windowRows;
+    clues.clues.assign(static_cast<size_t>(clues.cols * clues.rows), kNoClue);
+    std::vector<std::int8_t>& state = m.windowState;
+    state.assign(clues.clues.size(), kCellOpen);
+    auto local = [&](int c, int r) { return static_cast<size_t>((c - left) * windowRows + (r - top)); };
+    for (int c = left; c <= right; ++c)
+        for (int r = top; r <= bottom; ++r) {
+            const size_t i = m.picture.index(c, r);
+            const bool blockInside = (c > left || left == 0) && (c < right || right == cols - 1) &&
+                                     (r > top || top == 0) && (r < bottom || bottom == rows - 1);
+            if (m.active[i] && blockInside) clues.clues[local(c, r)] = m.pictureClues.clues[i];
+            const bool reached =
+                !forEachInBlock(c, r, cols, rows, [&](int x, int y) { return m.active[m.picture.index(x, y)] == 0; });
+            if (!reached) state[local(c, r)] = kCellWhite;
+            else if (forcedHolds && m.forced[i] >= 0) state[local(c, r)] = m.forced[i];
+        }
+    if (!deduceFurther(clues, state, kPairLevel)) return false;
+    for (int i : m.near)
+        if (state[local(i / rows, i % rows)] != m.picture.cells[static_cast<size_t>(i)]) return false;
+    return true;
+}
+
 PictureUniqueness::Verdict PictureUniqueness::test(const StopCheck& stop)
 {
     Impl& m = *impl_;
@@ -962,6 +1021,7 @@ PictureUniqueness::Verdict PictureUniqueness::test(const StopCheck& stop)
             around = settleAround(m, kWideMargin);
             if (around != Around::Unknown) ++m.wideSettled;
         }
+        if (around == Around::Unknown && decidedNear(m, kDeduceMargin)) around = Around::Proven;
         if (around == Around::Proven) return proven();
         if (around == Around::Unknown) around = settleAround(m, kAnswerMargin, true);
         if (around == Around::Another) return Verdict::AnotherAnswer;

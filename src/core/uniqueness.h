@@ -145,7 +145,9 @@ UniquenessResult uniquenessCommand(const Field& field, CommandContext& ctx,
 // switched (a band of columns, as the sweeps go column by column) are guarded
 // by selectors and the others are plain constraints, so that each test is a
 // single solve under a few assumptions; the solver is built anew when a
-// switch leaves the band. Clue values are the picture's own block counts. Cells out of
+// switch leaves the band. Most tests never reach it: a small search in a
+// window around the clues taken away finds another answer or proves there is
+// none, or the graded solver's levels up to pairs decide the cells there. Clue values are the picture's own block counts. Cells out of
 // reach of the active clues are white (UniquenessOptions::unreachedWhite), so
 // a removal that leaves a filled cell out of reach fails the test.
 class PictureUniqueness {
@@ -176,6 +178,7 @@ private:
     struct Impl;
     enum class Around { Proven, Another, Unknown };
     static Around settleAround(Impl& m, int margin, bool answerOnly = false);
+    static bool decidedNear(Impl& m, int margin);
     std::unique_ptr<Impl> impl_;
 };
 
