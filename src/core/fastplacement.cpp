@@ -33,13 +33,16 @@
 // that an earlier trial nearby left unknown (it failed: those cells could not
 // be deduced without its clues, and with fewer clues still they may stay so).
 // A set of cells of which none can be deduced before another is can never be
-// deduced, whatever holds outside it, so each test is sound on its own. It can succeed early when
-// each cell the removed clues deduced has another clue that deduces it from
-// known cells: the cell takes a level above them, and whatever rests on it is
-// lifted above it in turn; a lift that comes round to the cell itself shows
-// that the new deduction rests on the cell, and another clue is tried. Or
-// when those cells can be deduced again near them from cells of lower level
-// (which cannot rest on those clues), lifting likewise what rests on them.
+// deduced, whatever holds outside it, so each test is sound on its own.
+//
+// A trial can succeed early when each cell the removed clues deduced has
+// another clue that deduces it from known cells: the cell takes a level above
+// them, and whatever rests on it is lifted above it in turn; a lift that comes
+// round to the cell itself shows that the new deduction rests on the cell,
+// and another clue is tried. Or when those cells can be deduced again near
+// them from cells of lower level (which cannot rest on those clues), lifting
+// likewise what rests on them. A lift costs a fraction of a withdrawal, so it
+// may reach far.
 //
 // On noise-like pictures the deduction runs in long chains across the field,
 // and a cell near the clues the sweep is trying may carry much of it. The
@@ -84,7 +87,9 @@ constexpr int kWideFailRadius = 16;
 // Cells a trial may lift to higher levels while it gives the removed clues'
 // cells other clues (summed over those cells and their options), or while a
 // window deduces them again.
-constexpr size_t kLiftBudget = 200;
+// (Measured on noise 250 × 250: a budget of 200 took 1.26 times as long as
+// one of 20000, 5000 about the same, no limit a little longer.)
+constexpr size_t kLiftBudget = 20000;
 // The deduction order is rebuilt once the sweep has moved on by this many
 // columns and the trials since withdrew this many times the field's cells
 // (measured on noise 250 × 250: rebuilding at one field's worth cost 1.12
@@ -108,23 +113,6 @@ public:
     // Removes the clues among cells (linear indices); keeps the removal when
     // every filled cell stays known, otherwise restores everything.
     bool trial(const int* cells, int n);
-    void settleWithdrawn();
-    void markWithdrawn(int x);
-    // Keeps the withdrawn cells as an unfounded set, in place of the one in
-    // slot or, past the sets kept, of the oldest.
-    void keepUnfounded(size_t slot = SIZE_MAX);
-    bool unfoundedAgain();
-    struct Unfounded {
-        std::uint32_t id = 0;
-        std::vector<int> cells;
-    };
-    static constexpr size_t kUnfoundedSets = 3;
-    std::vector<Unfounded> unfounded_;
-    std::vector<std::uint32_t> inUnfounded_;
-    std::uint32_t unfoundedIds_ = 0;
-    size_t nextUnfounded_ = 0;
-    std::vector<std::uint8_t> local_, localMissing_;
-    std::vector<int> localQueue_, localClues_;
 
     long long lastCone = 0;
     long long resupported = 0;
@@ -156,6 +144,15 @@ private:
     void restoreCells();
     void rollBack();
     bool withdraw(size_t budget);
+    // Withdraws a known cell: its clues wait for it.
+    void markWithdrawn(int x);
+    // Deduces forward from what is not withdrawn.
+    void settleWithdrawn();
+    // Keeps the cells still withdrawn as a set none of whose cells can be
+    // deduced before another is, in place of the set in slot or, past the
+    // sets kept, of the oldest.
+    void keepUnfounded(size_t slot = SIZE_MAX);
+    bool unfoundedAgain();
     // The cells within radius of the removed clues, marked for this window.
     void openWindow(int radius);
     // Deduces within the window, a cell counting as known when known(y)
@@ -236,6 +233,20 @@ private:
     std::vector<std::vector<std::pair<int, std::uint8_t>>> byDistance_;
     // Each cell's place in the sweep's order of visits.
     std::vector<int> sweepPos_;
+    // Sets of cells that failed trials left unknown; inUnfounded_ holds the
+    // id of the last set a cell went into.
+    struct Unfounded {
+        std::uint32_t id = 0;
+        std::vector<int> cells;
+    };
+    static constexpr size_t kUnfoundedSets = 3;
+    std::vector<Unfounded> unfounded_;
+    std::vector<std::uint32_t> inUnfounded_;
+    std::uint32_t unfoundedIds_ = 0;
+    size_t nextUnfounded_ = 0;
+    // windowFails's own grid: cells, the counts of its clues, its queue.
+    std::vector<std::uint8_t> local_, localMissing_;
+    std::vector<int> localQueue_, localClues_;
 };
 
 bool DeductionNet::holdsBelow(int k, int x, Level limit) const
