@@ -1,6 +1,7 @@
 #include "core/uniqueness.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <chrono>
 #include <memory>
@@ -590,6 +591,20 @@ struct PictureUniqueness::Impl {
     // focusCol (none when it is negative), where the sweeps go next.
     void rebuild(int focusCol);
     bool pinned(size_t i) const { return candidate[i] && !dropped[i] && !kept[i] && !guarded[i]; }
+    // The columns and rows that the near cells span: left, right, top,
+    // bottom; right is -1 when there are none.
+    std::array<int, 4> nearBox() const
+    {
+        const int rows = picture.rows;
+        std::array<int, 4> box = {picture.cols, -1, rows, -1};
+        for (int i : near) {
+            box[0] = std::min(box[0], i / rows);
+            box[1] = std::max(box[1], i / rows);
+            box[2] = std::min(box[2], i % rows);
+            box[3] = std::max(box[3], i % rows);
+        }
+        return box;
+    }
 
     void touch(size_t i)
     {
@@ -840,13 +855,8 @@ constexpr int kDeduceMargin = 8;
 PictureUniqueness::Around PictureUniqueness::settleAround(Impl& m, int margin, bool answerOnly)
 {
     const int cols = m.picture.cols, rows = m.picture.rows;
-    int left = cols, right = -1, top = rows, bottom = -1;
-    for (int i : m.near) {
-        left = std::min(left, i / rows);
-        right = std::max(right, i / rows);
-        top = std::min(top, i % rows);
-        bottom = std::max(bottom, i % rows);
-    }
+    const std::array<int, 4> box = m.nearBox();
+    int left = box[0], right = box[1], top = box[2], bottom = box[3];
     if (right < 0 || (right - left + 1) * (bottom - top + 1) > kAroundMaxBox) return Around::Unknown;
     left = std::max(0, left - margin);
     top = std::max(0, top - margin);
@@ -924,13 +934,8 @@ PictureUniqueness::Around PictureUniqueness::settleAround(Impl& m, int margin, b
 bool PictureUniqueness::decidedNear(Impl& m, int margin)
 {
     const int cols = m.picture.cols, rows = m.picture.rows;
-    int left = cols, right = -1, top = rows, bottom = -1;
-    for (int i : m.near) {
-        left = std::min(left, i / rows);
-        right = std::max(right, i / rows);
-        top = std::min(top, i % rows);
-        bottom = std::max(bottom, i % rows);
-    }
+    const std::array<int, 4> box = m.nearBox();
+    int left = box[0], right = box[1], top = box[2], bottom = box[3];
     if (right < 0) return false;
     left = std::max(0, left - margin);
     top = std::max(0, top - margin);
