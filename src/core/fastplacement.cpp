@@ -781,8 +781,8 @@ void DeductionNet::keepUnfounded(size_t slot)
 
 // A set of cells that a failed trial left unknown, with the removed clues'
 // cells: what of them no clue can settle from the cells outside them cannot
-// be deduced at all. Tried with the sets whose cells the removed clues
-// touch. True when a filled cell stays (the trial fails).
+// be deduced at all. Tried with the sets that hold a cell within two cells
+// of a removed clue. True when a filled cell stays (the trial fails).
 bool DeductionNet::unfoundedAgain()
 {
     for (size_t slot = unfounded_.size(); slot-- > 0;) {
