@@ -20,15 +20,39 @@ const BlockCountEncoder::Counter& BlockCountEncoder::triple(int c, int r)
 {
     Counter& k = counters_[static_cast<size_t>(c - left_) * static_cast<size_t>(height_) + static_cast<size_t>(r - top_)];
     if (k.built) return k;
-    k.built = true;
     int x[3];
-    int m = 0;
+    int m = 0, filled = 0;
     for (int y = std::max(0, r - 1); y <= std::min(rows_ - 1, r + 1); ++y) {
         const int v = cellVar_(c, y);
-        if (v == kKnownFilled) ++k.filled;
+        if (v == kKnownFilled) ++filled;
         else if (v != kKnownWhite) x[m++] = v;
     }
-    if (m == 0) return k;
+    build(k, x, m, filled);
+    return k;
+}
+
+// The counter of the cells (c - 1, r), (c, r), (c + 1, r) inside the field.
+const BlockCountEncoder::Counter& BlockCountEncoder::rowTriple(int c, int r)
+{
+    if (rowCounters_.empty()) rowCounters_.resize(counters_.size());
+    Counter& k = rowCounters_[static_cast<size_t>(c - left_) * static_cast<size_t>(height_) + static_cast<size_t>(r - top_)];
+    if (k.built) return k;
+    int x[3];
+    int m = 0, filled = 0;
+    for (int y = std::max(0, c - 1); y <= std::min(cols_ - 1, c + 1); ++y) {
+        const int v = cellVar_(y, r);
+        if (v == kKnownFilled) ++filled;
+        else if (v != kKnownWhite) x[m++] = v;
+    }
+    build(k, x, m, filled);
+    return k;
+}
+
+void BlockCountEncoder::build(Counter& k, const int* x, int m, int filled)
+{
+    k.built = true;
+    k.filled = filled;
+    if (m == 0) return;
     k.first = next_;
     k.size = m;
     next_ += m;
@@ -59,7 +83,6 @@ const BlockCountEncoder::Counter& BlockCountEncoder::triple(int c, int r)
         for (int i = 0; i < 3; ++i) clause({-u3, x[i]});
         clause({u3, -x[0], -x[1], -x[2]});
     }
-    return k;
 }
 
 void BlockCountEncoder::addClue(int c, int r, int v, int guard)
@@ -103,6 +126,50 @@ void BlockCountEncoder::addClue(int c, int r, int v, int guard)
                 s_.add(0);
             }
         }
+}
+
+void BlockCountEncoder::addSideBySide(int c, int r, int v, int w, int guardLeft, int guardRight)
+{
+    addDifference(c - 1 >= 0 ? triple(c - 1, r) : Counter{}, c + 2 < cols_ ? triple(c + 2, r) : Counter{}, v - w, guardLeft,
+                  guardRight);
+}
+
+void BlockCountEncoder::addOneAboveOther(int c, int r, int v, int w, int guardUpper, int guardLower)
+{
+    addDifference(r - 1 >= 0 ? rowTriple(c, r - 1) : Counter{}, r + 2 < rows_ ? rowTriple(c, r + 2) : Counter{}, v - w,
+                  guardUpper, guardLower);
+}
+
+void BlockCountEncoder::addDifference(const Counter& a, const Counter& b, int difference, int guardA, int guardB)
+{
+    // Free cells: a's count is b's plus d.
+    const int d = difference - (a.filled - b.filled);
+    auto clause = [&](int x, int y) {
+        if (x) s_.add(x);
+        if (y) s_.add(y);
+        if (guardA) s_.add(guardA);
+        if (guardB) s_.add(guardB);
+        s_.add(0);
+    };
+    // a >= j  <=>  b >= j - d; "at least" 0 or less always holds, more
+    // than the counter's cells never.
+    for (int j = 1; j <= a.size; ++j) {
+        const int k = j - d;
+        const int aj = a.first + j - 1;
+        if (k <= 0) clause(aj, 0);
+        else if (k > b.size) clause(-aj, 0);
+        else {
+            const int bk = b.first + k - 1;
+            clause(-aj, bk);
+            clause(aj, -bk);
+        }
+    }
+    for (int k = 1; k <= b.size; ++k) {
+        const int j = k + d;
+        const int bk = b.first + k - 1;
+        if (j <= 0) clause(bk, 0);
+        else if (j > a.size) clause(-bk, 0);
+    }
 }
 
 } // namespace klt

@@ -36,6 +36,16 @@ public:
     // known cells costs nothing, or one clause when it breaks the count.
     void addClue(int c, int r, int v, int guard);
 
+    // What two clues side by side imply together: the clue of (c, r) with
+    // value v and that of (c + 1, r) with value w share two columns of their
+    // blocks, so column c - 1 holds v - w filled cells more than column
+    // c + 2. Redundant with the two clues; it lets unit propagation see what
+    // the pair decides. The guards as for addClue.
+    void addSideBySide(int c, int r, int v, int w, int guardLeft, int guardRight);
+    // The same for the clue of (c, r) and that of (c, r + 1): row r - 1
+    // against row r + 2.
+    void addOneAboveOther(int c, int r, int v, int w, int guardUpper, int guardLower);
+
     // The first variable not taken yet.
     int nextVar() const { return next_; }
 
@@ -47,12 +57,16 @@ private:
         bool built = false;
     };
     const Counter& triple(int c, int r);
+    const Counter& rowTriple(int c, int r);
+    void build(Counter& k, const int* x, int m, int filled);
+    void addDifference(const Counter& a, const Counter& b, int difference, int guardA, int guardB);
 
     CaDiCaL::Solver& s_;
     int cols_, rows_, left_, top_, width_, height_;
     std::function<int(int, int)> cellVar_;
     int next_;
     std::vector<Counter> counters_;
+    std::vector<Counter> rowCounters_; // horizontal triples, made on first use
 };
 
 } // namespace klt

@@ -591,6 +591,15 @@ struct PictureUniqueness::Impl {
     // focusCol (none when it is negative), where the sweeps go next.
     void rebuild(int focusCol);
     bool pinned(size_t i) const { return candidate[i] && !dropped[i] && !kept[i] && !guarded[i]; }
+    // Two candidates whose clues the solver holds together, and the guard
+    // literal of a candidate's clauses (0 for a kept or pinned one).
+    bool pairActive(size_t a, size_t b) const { return candidate[a] && !dropped[a] && candidate[b] && !dropped[b]; }
+    int guardOf(size_t i) const { return guarded[i] ? -selector[i] : 0; }
+    // The counter variables the encoder will make for the clues (one per
+    // open cell of each column of three a clue's block holds) and, with
+    // pairs, for the rows of three that the pairs one above the other
+    // compare. vars holds the build's open cells.
+    int counterVariables(bool pairs) const;
     // The columns and rows that the near cells span: left, right, top,
     // bottom; right is -1 when there are none.
     std::array<int, 4> nearBox() const
@@ -658,6 +667,9 @@ namespace {
 // cells, the band widens up to twice (noise 150 × 150 at 1000: 1.15 to 1.3
 // of the time). At 700, noise at difficulty 0 builds too often.
 constexpr int kGuardedBand = 1000;
+// The solver gets the pairs' clauses when more than this share (1 / n) of
+// the field's cells is open in it.
+constexpr int kPairsFromOpenShare = 5;
 
 } // namespace
 
@@ -667,6 +679,34 @@ bool PictureUniqueness::Impl::chooseStableOnly()
     auto average = [&](int mode) { return modeSolves[mode] ? modeSeconds[mode] / double(modeSolves[mode]) : 0.0; };
     const bool better = average(1) < average(0);
     return rebuilds % 8 == 0 ? !better : better;
+}
+
+int PictureUniqueness::Impl::counterVariables(bool pairs) const
+{
+    const int cols = picture.cols, rows = picture.rows;
+    // Per cell: 1 the column of three centred there has a counter, 2 the
+    // row of three, 3 both.
+    std::vector<std::uint8_t> needed(picture.cells.size(), 0);
+    for (int i : candidates) {
+        const size_t k = static_cast<size_t>(i);
+        if (dropped[k]) continue;
+        const int c = i / rows;
+        for (int x = std::max(0, c - 1); x <= std::min(cols - 1, c + 1); ++x) needed[picture.index(x, i % rows)] |= 1;
+        // A pair side by side compares columns that its own clues hold.
+        if (!pairs || i % rows + 1 >= rows || !pairActive(k, k + 1)) continue;
+        if (i % rows >= 1) needed[k - 1] |= 2;
+        if (i % rows + 2 < rows) needed[k + 2] |= 2;
+    }
+    int count = 0;
+    for (int c = 0; c < cols; ++c)
+        for (int r = 0; r < rows; ++r) {
+            const std::uint8_t n = needed[picture.index(c, r)];
+            if (n & 1)
+                for (int y = std::max(0, r - 1); y <= std::min(rows - 1, r + 1); ++y) count += vars.of(c * rows + y) != 0;
+            if (n & 2)
+                for (int x = std::max(0, c - 1); x <= std::min(cols - 1, c + 1); ++x) count += vars.of(x * rows + r) != 0;
+        }
+    return count;
 }
 
 void PictureUniqueness::Impl::rebuild(int focusCol)
@@ -733,7 +773,13 @@ void PictureUniqueness::Impl::rebuild(int focusCol)
     int next = vars.count();
     std::fill(selector.begin(), selector.end(), 0);
     for (int i : guardedList) selector[static_cast<size_t>(i)] = ++next;
-    s.reserve(variablesFor(vars, static_cast<int>(guardedList.size())));
+    // The pairs' clauses pay where much of the field is open (noise: half
+    // of it); where little is (line art: a twentieth), they cost memory and
+    // gain nothing.
+    const bool withPairs = vars.count() > cells / kPairsFromOpenShare;
+    // Exactly the variables the solver will use: it decides every variable
+    // up to the highest one, used or not, in each solve.
+    s.reserve(vars.count() + static_cast<int>(guardedList.size()) + counterVariables(withPairs));
     for (int i : guardedList) s.phase(selector[static_cast<size_t>(i)]); // tried switched on first
     // Searches start from the picture, so a nearby second answer turns up fast.
     for (int i = 0; i < cells; ++i)
@@ -743,6 +789,23 @@ void PictureUniqueness::Impl::rebuild(int focusCol)
     for (int i : candidates) {
         const size_t k = static_cast<size_t>(i);
         if (!dropped[k]) encoder.addClue(i / rows, i % rows, counts.clues[k], guarded[k] ? -selector[k] : 0);
+    }
+    // Two clues side by side also say how many more filled cells the column
+    // at one end of the pair holds than the one at the other end; one above
+    // the other, the same of the rows. Redundant, but unit propagation then
+    // sees what a pair decides, which the solver would otherwise learn again
+    // and again in the slow solves of noise-like pictures.
+    if (withPairs) {
+        for (int i : candidates) {
+            const size_t k = static_cast<size_t>(i), n = k + static_cast<size_t>(rows);
+            if (i / rows + 1 < cols && pairActive(k, n))
+                encoder.addSideBySide(i / rows, i % rows, counts.clues[k], counts.clues[n], guardOf(k), guardOf(n));
+        }
+        for (int i : candidates) {
+            const size_t k = static_cast<size_t>(i), n = k + 1;
+            if (i % rows + 1 < rows && pairActive(k, n))
+                encoder.addOneAboveOther(i / rows, i % rows, counts.clues[k], counts.clues[n], guardOf(k), guardOf(n));
+        }
     }
     // A filled cell needs an active clue whose block holds it: the clues of
     // its own block, which are the cells of its block. A kept or pinned one

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include <cadical.hpp>
+
 #include "core/advanced.h"
+#include "core/blockcounts.h"
+#include "core/grid.h"
 #include "core/engines.h"
 #include "core/random.h"
 #include "core/text.h"
@@ -509,6 +513,96 @@ TEST(Uniqueness, SweepVerdictsAgreeWithTheWholeFieldBeyondTheBand)
         }
     EXPECT_GT(verdicts[0], 20);
     EXPECT_GT(verdicts[1], 20);
+}
+
+// --- block count clauses ---
+
+// The clauses of the clues, with those of the pairs side by side and one
+// above the other, admit exactly the fills that meet the clues: on small
+// fields with some cells known beforehand and some clues behind a guard
+// (switched on or off by an assumption), every answer enumerated from the
+// solver against every fill tried one by one.
+TEST(BlockCounts, PairClausesKeepExactlyTheAnswersOfTheClues)
+{
+    Lcg rng(5);
+    constexpr int cols = 5, rows = 4, cells = cols * rows;
+    int checked = 0;
+    for (int t = 0; t < 300; ++t) {
+        const CellGrid pic = gridOf(randomPicture(rng, cols, rows, 20 + 15 * (t % 4)));
+        const ClueSet counts = allClues(pic);
+        std::vector<int> known(cells, -1); // -1 open, else the picture's fill
+        std::vector<int> var(cells, 0);
+        int next = 0;
+        for (int i = 0; i < cells; ++i) {
+            if (rng.random(100) < 25) known[size_t(i)] = pic.cells[size_t(i)];
+            else var[size_t(i)] = ++next;
+        }
+        // Per cell: 0 no clue, 1 a plain clue, 2 guarded and on, 3 guarded and off.
+        std::vector<int> clue(cells, 0), selector(cells, 0);
+        for (int i = 0; i < cells; ++i) {
+            const int roll = rng.random(100);
+            clue[size_t(i)] = roll < 30 ? 0 : roll < 65 ? 1 : roll < 85 ? 2 : 3;
+            if (clue[size_t(i)] >= 2) selector[size_t(i)] = ++next;
+        }
+        CaDiCaL::Solver s;
+        s.set("quiet", 1);
+        BlockCountEncoder encoder(s, cols, rows, 0, 0, cols - 1, rows - 1, [&](int c, int r) {
+            const size_t i = size_t(c * rows + r);
+            if (var[i]) return var[i];
+            return known[i] ? BlockCountEncoder::kKnownFilled : BlockCountEncoder::kKnownWhite;
+        }, next + 1);
+        auto guard = [&](int i) { return selector[size_t(i)] ? -selector[size_t(i)] : 0; };
+        for (int i = 0; i < cells; ++i)
+            if (clue[size_t(i)]) encoder.addClue(i / rows, i % rows, counts.clues[size_t(i)], guard(i));
+        for (int i = 0; i < cells; ++i) {
+            if (!clue[size_t(i)]) continue;
+            const int c = i / rows, r = i % rows;
+            if (c + 1 < cols && clue[size_t(i + rows)])
+                encoder.addSideBySide(c, r, counts.clues[size_t(i)], counts.clues[size_t(i + rows)], guard(i), guard(i + rows));
+            if (r + 1 < rows && clue[size_t(i + 1)])
+                encoder.addOneAboveOther(c, r, counts.clues[size_t(i)], counts.clues[size_t(i + 1)], guard(i), guard(i + 1));
+        }
+        auto meetsClues = [&](const CellGrid& g) {
+            for (int i = 0; i < cells; ++i) {
+                if (clue[size_t(i)] == 0 || clue[size_t(i)] == 3) continue;
+                int n = 0;
+                forEachInBlock(i / rows, i % rows, cols, rows, [&](int x, int y) { n += g.at(x, y); });
+                if (n != counts.clues[size_t(i)]) return false;
+            }
+            return true;
+        };
+        std::vector<CellGrid> expected;
+        const int open = next - int(std::count_if(selector.begin(), selector.end(), [](int v) { return v != 0; }));
+        for (int bits = 0; bits < (1 << open); ++bits) {
+            CellGrid g(cols, rows);
+            for (int i = 0; i < cells; ++i)
+                g.cells[size_t(i)] = var[size_t(i)] ? (bits >> (var[size_t(i)] - 1)) & 1 : std::uint8_t(known[size_t(i)]);
+            if (meetsClues(g)) expected.push_back(g);
+        }
+        if (expected.size() > 64) continue; // too loose a clue set to enumerate
+        std::vector<CellGrid> found;
+        for (;;) {
+            for (int i = 0; i < cells; ++i)
+                if (selector[size_t(i)]) s.assume(clue[size_t(i)] == 2 ? selector[size_t(i)] : -selector[size_t(i)]);
+            const int status = s.solve();
+            ASSERT_NE(status, 0);
+            if (status == 20) break;
+            CellGrid g(cols, rows);
+            for (int i = 0; i < cells; ++i)
+                g.cells[size_t(i)] = var[size_t(i)] ? s.val(var[size_t(i)]) > 0 : std::uint8_t(known[size_t(i)]);
+            found.push_back(g);
+            ASSERT_LE(found.size(), expected.size()) << "picture " << t;
+            for (int i = 0; i < cells; ++i)
+                if (var[size_t(i)]) s.add(g.cells[size_t(i)] ? -var[size_t(i)] : var[size_t(i)]);
+            s.add(0);
+        }
+        auto order = [](const CellGrid& a, const CellGrid& b) { return a.cells < b.cells; };
+        std::sort(found.begin(), found.end(), order);
+        std::sort(expected.begin(), expected.end(), order);
+        ASSERT_EQ(found, expected) << "picture " << t;
+        ++checked;
+    }
+    EXPECT_GT(checked, 150);
 }
 
 // --- advanced generation ---
