@@ -5,7 +5,9 @@
 // counters of its (up to) three triples add up to its value. A clue costs
 // about twenty clauses of at most four literals instead of the up to 210
 // longer ones of spelling out every forbidden set of cells, and unit
-// propagation still sees everything one clue implies.
+// propagation still sees everything one clue implies. Two neighbouring
+// clues may also get what they imply together (rows of three get counters
+// of their own for that).
 #include <functional>
 #include <limits>
 #include <vector>
