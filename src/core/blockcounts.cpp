@@ -15,32 +15,29 @@ BlockCountEncoder::BlockCountEncoder(CaDiCaL::Solver& solver, int cols, int rows
 {
 }
 
-// The counter of the cells (c, r - 1), (c, r), (c, r + 1) inside the field.
 const BlockCountEncoder::Counter& BlockCountEncoder::triple(int c, int r)
 {
-    Counter& k = counters_[static_cast<size_t>(c - left_) * static_cast<size_t>(height_) + static_cast<size_t>(r - top_)];
-    if (k.built) return k;
-    int x[3];
-    int m = 0, filled = 0;
-    for (int y = std::max(0, r - 1); y <= std::min(rows_ - 1, r + 1); ++y) {
-        const int v = cellVar_(c, y);
-        if (v == kKnownFilled) ++filled;
-        else if (v != kKnownWhite) x[m++] = v;
-    }
-    build(k, x, m, filled);
-    return k;
+    return counter(counters_, c, r, 0, 1);
 }
 
-// The counter of the cells (c - 1, r), (c, r), (c + 1, r) inside the field.
 const BlockCountEncoder::Counter& BlockCountEncoder::rowTriple(int c, int r)
 {
     if (rowCounters_.empty()) rowCounters_.resize(counters_.size());
-    Counter& k = rowCounters_[static_cast<size_t>(c - left_) * static_cast<size_t>(height_) + static_cast<size_t>(r - top_)];
+    return counter(rowCounters_, c, r, 1, 0);
+}
+
+// The counter of the cells (c - dc, r - dr), (c, r), (c + dc, r + dr)
+// inside the field, kept in table.
+const BlockCountEncoder::Counter& BlockCountEncoder::counter(std::vector<Counter>& table, int c, int r, int dc, int dr)
+{
+    Counter& k = table[static_cast<size_t>(c - left_) * static_cast<size_t>(height_) + static_cast<size_t>(r - top_)];
     if (k.built) return k;
     int x[3];
     int m = 0, filled = 0;
-    for (int y = std::max(0, c - 1); y <= std::min(cols_ - 1, c + 1); ++y) {
-        const int v = cellVar_(y, r);
+    for (int j = -1; j <= 1; ++j) {
+        const int cc = c + j * dc, rr = r + j * dr;
+        if (cc < 0 || cc >= cols_ || rr < 0 || rr >= rows_) continue;
+        const int v = cellVar_(cc, rr);
         if (v == kKnownFilled) ++filled;
         else if (v != kKnownWhite) x[m++] = v;
     }

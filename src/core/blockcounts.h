@@ -58,8 +58,11 @@ private:
         int filled = 0; // known filled cells of the triple
         bool built = false;
     };
+    // The counters of the cells (c, r - 1), (c, r), (c, r + 1) and of
+    // (c - 1, r), (c, r), (c + 1, r), made on first use.
     const Counter& triple(int c, int r);
     const Counter& rowTriple(int c, int r);
+    const Counter& counter(std::vector<Counter>& table, int c, int r, int dc, int dr);
     void build(Counter& k, const int* x, int m, int filled);
     void addDifference(const Counter& a, const Counter& b, int difference, int guardA, int guardB);
 
