@@ -45,6 +45,28 @@ const BlockCountEncoder::Counter& BlockCountEncoder::counter(std::vector<Counter
     return k;
 }
 
+void BlockCountEncoder::preferCounts(const std::function<bool(int, int)>& filled)
+{
+    auto prefer = [&](const std::vector<Counter>& table, int dc, int dr) {
+        for (size_t i = 0; i < table.size(); ++i) {
+            const Counter& k = table[i];
+            if (!k.built || k.size == 0) continue;
+            const int c = left_ + static_cast<int>(i / static_cast<size_t>(height_));
+            const int r = top_ + static_cast<int>(i % static_cast<size_t>(height_));
+            int n = 0;
+            for (int j = -1; j <= 1; ++j) {
+                const int cc = c + j * dc, rr = r + j * dr;
+                if (cc < 0 || cc >= cols_ || rr < 0 || rr >= rows_) continue;
+                const int v = cellVar_(cc, rr);
+                if (v != kKnownFilled && v != kKnownWhite && filled(cc, rr)) ++n;
+            }
+            for (int j = 1; j <= k.size; ++j) s_.phase(j <= n ? k.first + j - 1 : -(k.first + j - 1));
+        }
+    };
+    prefer(counters_, 0, 1);
+    prefer(rowCounters_, 1, 0);
+}
+
 void BlockCountEncoder::build(Counter& k, const int* x, int m, int filled)
 {
     k.built = true;

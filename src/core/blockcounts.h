@@ -48,6 +48,10 @@ public:
     // against row r + 2.
     void addOneAboveOther(int c, int r, int v, int w, int guardUpper, int guardLower);
 
+    // Sets the solver's preferred value of every counter made so far to
+    // what it is when the cells have the fill given (true = filled).
+    void preferCounts(const std::function<bool(int, int)>& filled);
+
     // The first variable not taken yet.
     int nextVar() const { return next_; }
 
