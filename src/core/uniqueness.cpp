@@ -807,11 +807,12 @@ void PictureUniqueness::Impl::rebuild(int focusCol)
                 encoder.addOneAboveOther(i / rows, i % rows, counts.clues[k], counts.clues[n], guardOf(k), guardOf(n));
         }
     }
-    // The counters too start from the picture's counts: a first assignment
-    // that already meets every clue, so a search looks for a change of the
-    // picture instead of first putting the counts together (noise 100 × 100
-    // on five pictures: 0.81 to 0.92 of the time).
-    encoder.preferCounts([&](int c, int r) { return picture.at(c, r); });
+    // On such a field the counters too start from the picture's counts: a
+    // first assignment that already meets every clue, so a search looks for
+    // a change of the picture instead of first putting the counts together
+    // (noise 100 × 100 on five pictures: 0.81 to 0.92 of the time; line art
+    // 250 × 250 1.1).
+    if (withPairs) encoder.preferCounts([&](int c, int r) { return picture.at(c, r); });
     // A filled cell needs an active clue whose block holds it: the clues of
     // its own block, which are the cells of its block. A kept or pinned one
     // settles it; otherwise one of the guarded ones must be on.
