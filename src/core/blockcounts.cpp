@@ -7,6 +7,21 @@
 
 namespace klt {
 
+namespace {
+
+// The cells (c - dc, r - dr), (c, r), (c + dc, r + dr) that lie inside a
+// field of cols x rows: a column of three (dc 0, dr 1) or a row (1, 0).
+template <class F>
+void forEachInTriple(int c, int r, int dc, int dr, int cols, int rows, F&& f)
+{
+    for (int j = -1; j <= 1; ++j) {
+        const int x = c + j * dc, y = r + j * dr;
+        if (x >= 0 && x < cols && y >= 0 && y < rows) f(x, y);
+    }
+}
+
+} // namespace
+
 BlockCountEncoder::BlockCountEncoder(CaDiCaL::Solver& solver, int cols, int rows, int left, int top, int right,
                                      int bottom, std::function<int(int, int)> cellVar, int firstAux)
     : s_(solver), cols_(cols), rows_(rows), left_(left), top_(top), width_(std::max(0, right - left + 1)),
@@ -34,13 +49,11 @@ const BlockCountEncoder::Counter& BlockCountEncoder::counter(std::vector<Counter
     if (k.built) return k;
     int x[3];
     int m = 0, filled = 0;
-    for (int j = -1; j <= 1; ++j) {
-        const int cc = c + j * dc, rr = r + j * dr;
-        if (cc < 0 || cc >= cols_ || rr < 0 || rr >= rows_) continue;
+    forEachInTriple(c, r, dc, dr, cols_, rows_, [&](int cc, int rr) {
         const int v = cellVar_(cc, rr);
         if (v == kKnownFilled) ++filled;
         else if (v != kKnownWhite) x[m++] = v;
-    }
+    });
     build(k, x, m, filled);
     return k;
 }
@@ -54,12 +67,10 @@ void BlockCountEncoder::preferCounts(const std::function<bool(int, int)>& filled
             const int c = left_ + static_cast<int>(i / static_cast<size_t>(height_));
             const int r = top_ + static_cast<int>(i % static_cast<size_t>(height_));
             int n = 0;
-            for (int j = -1; j <= 1; ++j) {
-                const int cc = c + j * dc, rr = r + j * dr;
-                if (cc < 0 || cc >= cols_ || rr < 0 || rr >= rows_) continue;
+            forEachInTriple(c, r, dc, dr, cols_, rows_, [&](int cc, int rr) {
                 const int v = cellVar_(cc, rr);
                 if (v != kKnownFilled && v != kKnownWhite && filled(cc, rr)) ++n;
-            }
+            });
             for (int j = 1; j <= k.size; ++j) s_.phase(j <= n ? k.first + j - 1 : -(k.first + j - 1));
         }
     };

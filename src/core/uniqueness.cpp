@@ -788,7 +788,7 @@ void PictureUniqueness::Impl::rebuild(int focusCol)
                               [&](int c, int r) { return vars.encoded(forced, c * rows + r); }, next + 1);
     for (int i : candidates) {
         const size_t k = static_cast<size_t>(i);
-        if (!dropped[k]) encoder.addClue(i / rows, i % rows, counts.clues[k], guarded[k] ? -selector[k] : 0);
+        if (!dropped[k]) encoder.addClue(i / rows, i % rows, counts.clues[k], guardOf(k));
     }
     // Two clues side by side also say how many more filled cells the column
     // at one end of the pair holds than the one at the other end; one above
