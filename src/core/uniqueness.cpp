@@ -786,9 +786,23 @@ void PictureUniqueness::Impl::rebuild(int focusCol)
         if (const int v = vars.of(i)) s.phase(picture.cells[static_cast<size_t>(i)] ? v : -v);
     BlockCountEncoder encoder(s, cols, rows, 0, 0, cols - 1, rows - 1,
                               [&](int c, int r) { return vars.encoded(forced, c * rows + r); }, next + 1);
+    // A clue whose block the known cells fill as it says adds nothing (most
+    // of them, on a field the clues settle nearly everywhere): the encoder
+    // is asked only about the others.
+    auto settledBy = [&](int c, int r, int v) {
+        int filled = 0;
+        const bool known = forEachInBlock(c, r, cols, rows, [&](int x, int y) {
+            const size_t j = picture.index(x, y);
+            if (vars.of(static_cast<int>(j))) return false;
+            filled += forced[j] == 1;
+            return true;
+        });
+        return known && filled == v;
+    };
     for (int i : candidates) {
         const size_t k = static_cast<size_t>(i);
-        if (!dropped[k]) encoder.addClue(i / rows, i % rows, counts.clues[k], guardOf(k));
+        if (!dropped[k] && !settledBy(i / rows, i % rows, counts.clues[k]))
+            encoder.addClue(i / rows, i % rows, counts.clues[k], guardOf(k));
     }
     // Two clues side by side also say how many more filled cells the column
     // at one end of the pair holds than the one at the other end; one above
@@ -1087,15 +1101,18 @@ PictureUniqueness::Verdict PictureUniqueness::test(const StopCheck& stop)
     if (local && m.near.empty()) return proven();
     if (local) {
         Around around = settleAround(m, kAroundMargin);
-        // The wider window pays where it settles a good share of what the
-        // small one leaves (areas and lines), not on noise-like pictures;
-        // its record decides, and every sixteenth test asks it anyway.
+        // The levels up to pairs next: they prove more of what the small
+        // window leaves than the wider window settles, at a third of its
+        // cost per test (line art 250 × 250: the two together 2.96 → 1.12 s).
+        if (around == Around::Unknown && decidedNear(m, kDeduceMargin)) around = Around::Proven;
+        // The wider window pays where it settles a good share of what is
+        // left (areas and lines), not on noise-like pictures; its record
+        // decides, and every sixteenth test asks it anyway.
         if (around == Around::Unknown && (m.wideSettled * 4 >= m.wideTried || m.wideSkipped++ % 16 == 0)) {
             ++m.wideTried;
             around = settleAround(m, kWideMargin);
             if (around != Around::Unknown) ++m.wideSettled;
         }
-        if (around == Around::Unknown && decidedNear(m, kDeduceMargin)) around = Around::Proven;
         if (around == Around::Proven) return proven();
         if (around == Around::Unknown) around = settleAround(m, kAnswerMargin, true);
         if (around == Around::Another) return Verdict::AnotherAnswer;
