@@ -579,6 +579,8 @@ struct PictureUniqueness::Impl {
     long modeSolves[2] = {0, 0};
     bool chooseStableOnly();
     int bandCells = 0; // the cells of the last build's band
+    int lastFocus = -1; // the column the last band was built for
+    int sweepStep = 0;  // which way the sweep goes along the columns, once seen
     // The known cells of the builds with short contradictions, each carried
     // over to the next where its clues did not change.
     std::unique_ptr<KnownCellsTracker> knownCells;
@@ -718,7 +720,21 @@ void PictureUniqueness::Impl::rebuild(int focusCol)
     // its free cells here), up to twice.
     const double beyond = bandCells > 0 ? std::clamp(double(vars.count()) / bandCells, 1.0, 2.0) : 1.0;
     const int halfBand = rows > 0 ? std::max(1, static_cast<int>(kGuardedBand * beyond) / rows / 2) : 0;
-    bandCells = focusCol >= 0 ? (std::min(cols - 1, focusCol + halfBand) - std::max(0, focusCol - halfBand) + 1) * rows : 0;
+    // The band lies ahead of the sweep, whose clues behind it are settled for
+    // this pass: the next build comes twice as late as with a band around
+    // the focus. The way the sweep goes is read off the focus moving a
+    // little; a long jump is the next pass starting over from the far side.
+    int bandLeft = focusCol - halfBand, bandRight = focusCol + halfBand;
+    if (focusCol >= 0) {
+        if (lastFocus >= 0 && focusCol != lastFocus && std::abs(focusCol - lastFocus) <= 4 * halfBand + 2)
+            sweepStep = focusCol > lastFocus ? 1 : -1;
+        lastFocus = focusCol;
+        if (sweepStep > 0) bandLeft = focusCol, bandRight = focusCol + 2 * halfBand;
+        if (sweepStep < 0) bandLeft = focusCol - 2 * halfBand, bandRight = focusCol;
+    }
+    bandLeft = std::max(0, bandLeft);
+    bandRight = std::min(cols - 1, bandRight);
+    bandCells = focusCol >= 0 ? (bandRight - bandLeft + 1) * rows : 0;
     solver = std::make_unique<CaDiCaL::Solver>();
     CaDiCaL::Solver& s = *solver;
     s.set("quiet", 1);
@@ -737,7 +753,7 @@ void PictureUniqueness::Impl::rebuild(int focusCol)
         // Column 0 too: the diagonal groups of the last columns wrap to it, and
         // a new solver for each of their trials would cost more than the
         // column's assumptions.
-        const bool near = focusCol >= 0 && (std::abs(i / rows - focusCol) <= halfBand || i / rows == 0);
+        const bool near = focusCol >= 0 && ((i / rows >= bandLeft && i / rows <= bandRight) || i / rows == 0);
         guarded[k] = !dropped[k] && !kept[k] && (!active[k] || near);
         if (guarded[k]) guardedList.push_back(i);
     }
