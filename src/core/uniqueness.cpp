@@ -579,7 +579,7 @@ struct PictureUniqueness::Impl {
     long modeSolves[2] = {0, 0};
     bool chooseStableOnly();
     int bandCells = 0; // the cells of the last build's band
-    int lastFocus = -1; // the column the last band was built for
+    int lastFocus = -1; // the first column the last band was built for
     int sweepStep = 0;  // which way the sweep goes along the columns, once seen
     // The known cells of the builds with short contradictions, each carried
     // over to the next where its clues did not change.
@@ -589,9 +589,10 @@ struct PictureUniqueness::Impl {
 
     // A new solver for the clues as they stand: dropped clues left out, kept
     // ones and the pinned ones as plain constraints, the others guarded:
-    // those switched off, and the open ones within a band of columns around
-    // focusCol (none when it is negative), where the sweeps go next.
-    void rebuild(int focusCol);
+    // those switched off, and the open ones within a band of columns from
+    // focusLeft to focusRight on, where the sweep goes next (none when
+    // focusLeft is negative).
+    void rebuild(int focusLeft, int focusRight);
     bool pinned(size_t i) const { return candidate[i] && !dropped[i] && !kept[i] && !guarded[i]; }
     // Two candidates whose clues the solver holds together, and the guard
     // literal of a candidate's clauses (0 for a kept or pinned one).
@@ -654,7 +655,7 @@ PictureUniqueness::PictureUniqueness(const CellGrid& picture, const std::vector<
             m.active[static_cast<size_t>(i)] = 1;
             m.candidates.push_back(i);
         }
-    m.rebuild(-1);
+    m.rebuild(-1, -1);
 }
 
 namespace {
@@ -711,7 +712,7 @@ int PictureUniqueness::Impl::counterVariables(bool pairs) const
     return count;
 }
 
-void PictureUniqueness::Impl::rebuild(int focusCol)
+void PictureUniqueness::Impl::rebuild(int focusLeft, int focusRight)
 {
     const int cols = picture.cols, rows = picture.rows;
     const int cells = cols * rows;
@@ -720,21 +721,23 @@ void PictureUniqueness::Impl::rebuild(int focusCol)
     // its free cells here), up to twice.
     const double beyond = bandCells > 0 ? std::clamp(double(vars.count()) / bandCells, 1.0, 2.0) : 1.0;
     const int halfBand = rows > 0 ? std::max(1, static_cast<int>(kGuardedBand * beyond) / rows / 2) : 0;
-    // The band lies ahead of the sweep, whose clues behind it are settled for
-    // this pass: the next build comes twice as late as with a band around
-    // the focus. The way the sweep goes is read off the focus moving a
-    // little; a long jump is the next pass starting over from the far side.
-    int bandLeft = focusCol - halfBand, bandRight = focusCol + halfBand;
-    if (focusCol >= 0) {
-        if (lastFocus >= 0 && focusCol != lastFocus && std::abs(focusCol - lastFocus) <= 4 * halfBand + 2)
-            sweepStep = focusCol > lastFocus ? 1 : -1;
-        lastFocus = focusCol;
-        if (sweepStep > 0) bandLeft = focusCol, bandRight = focusCol + 2 * halfBand;
-        if (sweepStep < 0) bandLeft = focusCol - 2 * halfBand, bandRight = focusCol;
+    // The band holds the focus (a trial's clues, which may span several
+    // columns) and lies ahead of the sweep, whose clues behind it are settled
+    // for this pass: the next build comes twice as late as with a band
+    // around the focus. The way the sweep goes is read off the focus moving
+    // a little; a long jump is the next pass starting over from the far side.
+    int bandLeft = focusLeft - halfBand, bandRight = focusRight + halfBand;
+    if (focusLeft >= 0) {
+        if (lastFocus >= 0 && focusLeft != lastFocus &&
+            std::abs(focusLeft - lastFocus) <= 4 * halfBand + 2 + (focusRight - focusLeft))
+            sweepStep = focusLeft > lastFocus ? 1 : -1;
+        lastFocus = focusLeft;
+        if (sweepStep > 0) bandLeft = focusLeft, bandRight = focusRight + 2 * halfBand;
+        if (sweepStep < 0) bandLeft = focusLeft - 2 * halfBand, bandRight = focusRight;
     }
     bandLeft = std::max(0, bandLeft);
     bandRight = std::min(cols - 1, bandRight);
-    bandCells = focusCol >= 0 ? (bandRight - bandLeft + 1) * rows : 0;
+    bandCells = focusLeft >= 0 ? (bandRight - bandLeft + 1) * rows : 0;
     solver = std::make_unique<CaDiCaL::Solver>();
     CaDiCaL::Solver& s = *solver;
     s.set("quiet", 1);
@@ -753,7 +756,7 @@ void PictureUniqueness::Impl::rebuild(int focusCol)
         // Column 0 too: the diagonal groups of the last columns wrap to it, and
         // a new solver for each of their trials would cost more than the
         // column's assumptions.
-        const bool near = focusCol >= 0 && ((i / rows >= bandLeft && i / rows <= bandRight) || i / rows == 0);
+        const bool near = focusLeft >= 0 && ((i / rows >= bandLeft && i / rows <= bandRight) || i / rows == 0);
         guarded[k] = !dropped[k] && !kept[k] && (!active[k] || near);
         if (guarded[k]) guardedList.push_back(i);
     }
@@ -1145,14 +1148,19 @@ PictureUniqueness::Verdict PictureUniqueness::test(const StopCheck& stop)
         else m.isOff[k] = 0;
     }
     m.off.resize(kept);
-    // A pinned clue switched off, or dropped, needs a solver that guards it.
-    int focus = -1;
-    for (int i : m.off)
-        if (m.pinned(static_cast<size_t>(i))) {
-            focus = i / rows;
-            break;
-        }
-    if (focus >= 0 || m.stale) m.rebuild(focus);
+    // A pinned clue switched off, or dropped, needs a solver that guards it,
+    // with a band that holds every column of the trial's clues (column 0,
+    // where groups wrap to, is guarded anyway).
+    bool pinnedOff = false;
+    int focusLeft = cols, focusRight = -1;
+    for (int i : m.off) {
+        pinnedOff = pinnedOff || m.pinned(static_cast<size_t>(i));
+        if (i / rows == 0) continue;
+        focusLeft = std::min(focusLeft, i / rows);
+        focusRight = std::max(focusRight, i / rows);
+    }
+    if (focusRight < 0) focusLeft = focusRight = -1;
+    if (pinnedOff || m.stale) m.rebuild(focusLeft, focusRight);
     // The answer must differ from the picture in a cell that the solver
     // holds: the forced cells have the same fill in every answer. None left:
     // no answer differs. One forced away from the picture: every answer does.
