@@ -716,25 +716,29 @@ void PictureUniqueness::Impl::rebuild(int focusLeft, int focusRight)
 {
     const int cols = picture.cols, rows = picture.rows;
     const int cells = cols * rows;
-    // A solver that holds many cells beyond its band costs more to build:
-    // the band widens with their share in the last build (vars still holds
-    // its free cells here), up to twice.
-    const double beyond = bandCells > 0 ? std::clamp(double(vars.count()) / bandCells, 1.0, 2.0) : 1.0;
-    const int halfBand = rows > 0 ? std::max(1, static_cast<int>(kGuardedBand * beyond) / rows / 2) : 0;
     // The band holds the focus (a trial's clues, which may span several
-    // columns) and lies ahead of the sweep, whose clues behind it are settled
-    // for this pass: the next build comes twice as late as with a band
-    // around the focus. The way the sweep goes is read off the focus moving
-    // a little; a long jump is the next pass starting over from the far side.
-    int bandLeft = focusLeft - halfBand, bandRight = focusRight + halfBand;
-    if (focusLeft >= 0) {
-        if (lastFocus >= 0 && focusLeft != lastFocus &&
-            std::abs(focusLeft - lastFocus) <= 4 * halfBand + 2 + (focusRight - focusLeft))
-            sweepStep = focusLeft > lastFocus ? 1 : -1;
-        lastFocus = focusLeft;
-        if (sweepStep > 0) bandLeft = focusLeft, bandRight = focusRight + 2 * halfBand;
-        if (sweepStep < 0) bandLeft = focusLeft - 2 * halfBand, bandRight = focusRight;
-    }
+    // columns) and, once the way the sweep goes is known, lies ahead of it:
+    // the clues behind the sweep are settled for this pass. The way is read
+    // off the focus moving a little; a long jump is the next pass starting
+    // over from the far side.
+    const int halfBand = rows > 0 ? std::max(1, kGuardedBand / rows / 2) : 0;
+    if (focusLeft >= 0 && lastFocus >= 0 && focusLeft != lastFocus &&
+        std::abs(focusLeft - lastFocus) <= 4 * halfBand + 2 + (focusRight - focusLeft))
+        sweepStep = focusLeft > lastFocus ? 1 : -1;
+    if (focusLeft >= 0) lastFocus = focusLeft;
+    // A band around the focus spends its columns behind the sweep, so it
+    // widens where the solver holds many cells beyond it (noise: the builds
+    // cost more there) with their share in the last build (vars still holds
+    // its free cells here), up to twice. A band ahead of the sweep is as
+    // wide as that doubled band without the share: the builds come as often
+    // where the solver holds many cells (a wider band leaves more cells to
+    // the solver: noise 100 × 100 1.3 of the time at twice the width), and
+    // half as often where it holds few (line art).
+    const double beyond = bandCells > 0 ? std::clamp(double(vars.count()) / bandCells, 1.0, 2.0) : 1.0;
+    const int aroundHalf = rows > 0 ? std::max(1, static_cast<int>(kGuardedBand * beyond) / rows / 2) : 0;
+    int bandLeft = focusLeft - aroundHalf, bandRight = focusRight + aroundHalf;
+    if (focusLeft >= 0 && sweepStep > 0) bandLeft = focusLeft, bandRight = focusRight + 2 * halfBand;
+    if (focusLeft >= 0 && sweepStep < 0) bandLeft = focusLeft - 2 * halfBand, bandRight = focusRight;
     bandLeft = std::max(0, bandLeft);
     bandRight = std::min(cols - 1, bandRight);
     bandCells = focusLeft >= 0 ? (bandRight - bandLeft + 1) * rows : 0;
