@@ -660,14 +660,15 @@ PictureUniqueness::PictureUniqueness(const CellGrid& picture, const std::vector<
 
 namespace {
 
-// Cells of the band of columns guarded around the column a sweep reached:
-// each whole-field solve assumes its open clues on (the solve's fixed cost
-// grows with them, and the band's cells are not known beforehand), and a
-// new solver is built when the sweep leaves the band. With the known cells
-// carried over from one build to the next, builds are cheap enough for a
-// narrow band on line art (1000 against 2000: 250 × 250 0.87 of the time,
-// 150 × 150 about 0.8); on noise, whose solvers hold several times the band's
-// cells, the band widens up to twice (noise 150 × 150 at 1000: 1.15 to 1.3
+// Cells of the band of columns guarded around the column a sweep reached
+// (ahead of the sweep, twice that): each whole-field solve assumes its open
+// clues on (the solve's fixed cost grows with them, and the band's cells
+// are not known beforehand), and a new solver is built when the sweep
+// leaves the band. With the known cells carried over from one build to the
+// next, builds are cheap enough for a narrow band on line art (1000 against
+// 2000, around the sweep: 250 × 250 0.87 of the time, 150 × 150 about 0.8);
+// on noise, whose solvers hold several times the band's cells, a band
+// around the sweep widens up to twice (noise 150 × 150 at 1000: 1.15 to 1.3
 // of the time). At 700, noise at difficulty 0 builds too often.
 constexpr int kGuardedBand = 1000;
 // The solver gets the pairs' clauses when more than this share (1 / n) of
