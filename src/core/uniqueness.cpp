@@ -731,10 +731,11 @@ void PictureUniqueness::Impl::rebuild(int focusLeft, int focusRight)
     // widens where the solver holds many cells beyond it (noise: the builds
     // cost more there) with their share in the last build (vars still holds
     // its free cells here), up to twice. A band ahead of the sweep is as
-    // wide as that doubled band without the share: the builds come as often
-    // where the solver holds many cells (a wider band leaves more cells to
-    // the solver: noise 100 × 100 1.3 of the time at twice the width), and
-    // half as often where it holds few (line art).
+    // wide as a band around it before that widening: the builds come as
+    // often as with the widened band where the solver holds many cells (a
+    // wider band leaves more cells to the solver: noise 100 × 100 1.3 of the
+    // time at twice the width), and half as often where it holds few (line
+    // art).
     const double beyond = bandCells > 0 ? std::clamp(double(vars.count()) / bandCells, 1.0, 2.0) : 1.0;
     const int aroundHalf = rows > 0 ? std::max(1, static_cast<int>(kGuardedBand * beyond) / rows / 2) : 0;
     int bandLeft = focusLeft - aroundHalf, bandRight = focusRight + aroundHalf;
