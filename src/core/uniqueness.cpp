@@ -618,6 +618,22 @@ struct PictureUniqueness::Impl {
         return box;
     }
 
+    // Whether the cells the solver knows from its fixed clues still hold:
+    // not when one of those clues has been switched off since the build.
+    bool forcedHolds() const
+    {
+        if (stale || forced.empty()) return false;
+        for (int i : off) {
+            const size_t k = static_cast<size_t>(i);
+            if (!active[k] && pinned(k)) return false;
+        }
+        return true;
+    }
+    int windowSolverFromOpen = 0;
+    // Scratch of the window's answer solver: its variables by cell of its
+    // window, and its literals of "differs from the picture".
+    std::vector<int> windowVars, windowDiffer;
+
     void touch(size_t i)
     {
         if (!isTouched[i]) {
@@ -631,10 +647,12 @@ struct PictureUniqueness::Impl {
     }
 };
 
-PictureUniqueness::PictureUniqueness(const CellGrid& picture, const std::vector<std::uint8_t>& candidates)
+PictureUniqueness::PictureUniqueness(const CellGrid& picture, const std::vector<std::uint8_t>& candidates,
+                                     int windowSolverFromOpen)
     : impl_(std::make_unique<Impl>())
 {
     Impl& m = *impl_;
+    m.windowSolverFromOpen = windowSolverFromOpen;
     m.picture = picture;
     m.pictureClues = allClues(picture);
     m.knownCells = std::make_unique<KnownCellsTracker>(picture.cells);
@@ -949,6 +967,16 @@ constexpr long kSearchBudget = 200;
 // a fifteenth of their time; a window of 12 found a little more in half as
 // much time again, short contradictions a little more in ten times).
 constexpr int kDeduceMargin = 8;
+// The window of the SAT solver that looks for a second answer before a
+// whole-field solve on a large open field (kWindowSolverFromOpen): noise
+// 150 × 150, margin 10 finds 93 % of the answers the whole field finds at
+// 1.4 ms a test (8: 83 % at 1.0 ms, 12: 97 % at 1.8 ms). A whole-field
+// solve that finds an answer assigns every open cell, and its proofs go
+// faster after such solves (it learns there what they need), so the window
+// pays only where the whole field's solver holds many open cells: noise
+// 250 × 250 0.7 of the time; asked at every test, noise 150 × 150 took
+// 1.26 of the time and 100 × 100 1.38.
+constexpr int kAnswerSolverMargin = 10;
 
 } // namespace
 
@@ -1049,11 +1077,7 @@ bool PictureUniqueness::decidedNear(Impl& m, int margin)
     top = std::max(0, top - margin);
     right = std::min(cols - 1, right + margin);
     bottom = std::min(rows - 1, bottom + margin);
-    bool forcedHolds = !m.stale && !m.forced.empty();
-    for (int i : m.off) {
-        const size_t k = static_cast<size_t>(i);
-        if (!m.active[k] && m.pinned(k)) forcedHolds = false;
-    }
+    const bool forcedHolds = m.forcedHolds();
     const int windowRows = bottom - top + 1;
     ClueSet& clues = m.windowClues;
     clues.cols = right - left + 1;
@@ -1077,6 +1101,79 @@ bool PictureUniqueness::decidedNear(Impl& m, int margin)
     for (int i : m.near)
         if (state[local(i / rows, i % rows)] != m.picture.cells[static_cast<size_t>(i)]) return false;
     return true;
+}
+
+// Whether a SAT solver finds a second answer in a window around the near
+// cells. Its variables are the window's cells that are neither out of reach
+// of every active clue (white) nor known from the solver's fixed clues (as
+// the picture has them); the cells around the window are the picture's, and
+// the active clues whose block holds a variable are its constraints. An
+// answer there, with the picture outside the window, breaks no clue of the
+// whole field: a clue it does not hold reads only the picture.
+bool PictureUniqueness::answerInWindow(Impl& m, int margin, const StopCheck& stop)
+{
+    const int cols = m.picture.cols, rows = m.picture.rows;
+    const std::array<int, 4> box = m.nearBox();
+    if (box[1] < 0) return false;
+    const int left = std::max(0, box[0] - margin), right = std::min(cols - 1, box[1] + margin);
+    const int top = std::max(0, box[2] - margin), bottom = std::min(rows - 1, box[3] + margin);
+    const int height = bottom - top + 1;
+    const bool known = m.forcedHolds();
+    auto inWindow = [&](int c, int r) { return c >= left && c <= right && r >= top && r <= bottom; };
+    auto reached = [&](int c, int r) {
+        return !forEachInBlock(c, r, cols, rows, [&](int x, int y) { return m.active[m.picture.index(x, y)] == 0; });
+    };
+    std::vector<int>& var = m.windowVars;
+    var.assign(static_cast<size_t>((right - left + 1) * height), 0);
+    auto varOf = [&](int c, int r) -> int& { return var[static_cast<size_t>((c - left) * height + (r - top))]; };
+    int count = 0;
+    for (int c = left; c <= right; ++c)
+        for (int r = top; r <= bottom; ++r)
+            if (!(known && m.forced[m.picture.index(c, r)] >= 0) && reached(c, r)) varOf(c, r) = ++count;
+    // The encoder's value of a cell: its variable, or the fill it has in
+    // every answer asked for here.
+    auto encoded = [&](int c, int r) {
+        if (inWindow(c, r)) {
+            if (const int v = varOf(c, r)) return v;
+            if (!reached(c, r)) return BlockCountEncoder::kKnownWhite;
+        }
+        return m.picture.at(c, r) ? BlockCountEncoder::kKnownFilled : BlockCountEncoder::kKnownWhite;
+    };
+    // The answer must differ from the picture in a near cell: one out of
+    // reach that the picture fills already does.
+    std::vector<int>& differ = m.windowDiffer;
+    differ.clear();
+    bool differs = false;
+    for (int i : m.near) {
+        const int c = i / rows, r = i % rows;
+        const bool filled = m.picture.cells[static_cast<size_t>(i)] != 0;
+        if (const int v = varOf(c, r)) differ.push_back(filled ? -v : v);
+        else differs = differs || (filled && !reached(c, r));
+    }
+    if (!differs && differ.empty()) return false;
+
+    CaDiCaL::Solver s;
+    s.set("quiet", 1);
+    // A string of small solves, each on a fresh solver: no preprocessing,
+    // no first guesses at an all-white or all-filled answer.
+    for (const char* option : {"lucky", "probe", "elim", "subsume", "vivify"}) s.set(option, 0);
+    for (int c = left; c <= right; ++c)
+        for (int r = top; r <= bottom; ++r)
+            if (const int v = varOf(c, r)) s.phase(m.picture.at(c, r) ? v : -v);
+    BlockCountEncoder encoder(s, cols, rows, std::max(0, left - 2), std::max(0, top - 2), std::min(cols - 1, right + 2),
+                              std::min(rows - 1, bottom + 2), encoded, count + 1);
+    for (int c = std::max(0, left - 1); c <= std::min(cols - 1, right + 1); ++c)
+        for (int r = std::max(0, top - 1); r <= std::min(rows - 1, bottom + 1); ++r) {
+            const size_t k = m.picture.index(c, r);
+            if (!m.active[k]) continue;
+            const bool holdsVariable = !forEachInBlock(c, r, cols, rows, [&](int x, int y) { return !(inWindow(x, y) && varOf(x, y)); });
+            if (holdsVariable) encoder.addClue(c, r, m.pictureClues.clues[k], 0);
+        }
+    if (!differs) {
+        for (int lit : differ) s.add(lit);
+        s.add(0);
+    }
+    return solveWith(s, stop) == 10;
 }
 
 PictureUniqueness::Verdict PictureUniqueness::test(const StopCheck& stop)
@@ -1184,6 +1281,8 @@ PictureUniqueness::Verdict PictureUniqueness::test(const StopCheck& stop)
         for (int i = 0; i < cells; ++i) ask(i);
     }
     if (!differs && differ.empty()) return proven();
+    if (local && m.vars.count() >= m.windowSolverFromOpen && answerInWindow(m, kAnswerSolverMargin, stop))
+        return Verdict::AnotherAnswer;
     CaDiCaL::Solver& solver = *m.solver;
     for (int i : m.off) solver.assume(-m.selector[static_cast<size_t>(i)]);
     for (int i : m.guardedList) {

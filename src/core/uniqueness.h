@@ -147,14 +147,24 @@ UniquenessResult uniquenessCommand(const Field& field, CommandContext& ctx,
 // single solve under a few assumptions; the solver is built anew when a
 // switch leaves the band. Most tests never reach it: a small search in a
 // window around the clues taken away finds another answer or proves there is
-// none, or the graded solver's levels up to pairs decide the cells there. Clue values are the picture's own block counts. Cells out of
+// none, or the graded solver's levels up to pairs decide the cells there; on
+// a large open field a SAT solver for a wider window looks for another
+// answer before the whole field is asked. Clue values are the picture's own
+// block counts. Cells out of
 // reach of the active clues are white (UniquenessOptions::unreachedWhite), so
 // a removal that leaves a filled cell out of reach fails the test.
 class PictureUniqueness {
 public:
+    // Before a whole-field solve, a SAT solver for a window around the clues
+    // taken away looks for a second answer once the whole field's solver
+    // holds this many open cells: a whole-field solve that finds one assigns
+    // every open cell, the window's costs the same at any size.
+    static constexpr int kWindowSolverFromOpen = 10000;
+
     // candidates: the cells whose clues may be active, given as [col * rows + row]
-    // flags; all start active.
-    PictureUniqueness(const CellGrid& picture, const std::vector<std::uint8_t>& candidates);
+    // flags; all start active. windowSolverFromOpen: see above.
+    PictureUniqueness(const CellGrid& picture, const std::vector<std::uint8_t>& candidates,
+                      int windowSolverFromOpen = kWindowSolverFromOpen);
     ~PictureUniqueness();
     PictureUniqueness(const PictureUniqueness&) = delete;
     PictureUniqueness& operator=(const PictureUniqueness&) = delete;
@@ -179,6 +189,7 @@ private:
     enum class Around { Proven, Another, Unknown };
     static Around settleAround(Impl& m, int margin, bool answerOnly = false);
     static bool decidedNear(Impl& m, int margin);
+    static bool answerInWindow(Impl& m, int margin, const StopCheck& stop);
     std::unique_ptr<Impl> impl_;
 };
 

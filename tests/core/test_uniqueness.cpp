@@ -445,16 +445,18 @@ TEST(Uniqueness, PictureStaysOnlyAnswerAsCluesComeAndGo)
 
 // A sweep of removals on fields wide enough for the window tests (and their
 // ring of assumed cells) to decide most of them, each verdict held against a
-// whole-field search over the active clues.
+// whole-field search over the active clues; the second half with the
+// window's SAT solver asked before every whole-field solve.
 TEST(Uniqueness, RemovalVerdictsAgreeWithTheWholeField)
 {
     Lcg rng(99);
     int verdicts[2] = {0, 0};
-    for (int t = 0; t < 4; ++t) {
+    for (int t = 0; t < 8; ++t) {
         const int percent = t % 2 == 0 ? 50 : 25;
         const CellGrid pic = gridOf(randomPicture(rng, 15, 13, percent));
         SCOPED_TRACE("picture " + std::to_string(t));
-        PictureUniqueness pu(pic, std::vector<std::uint8_t>(pic.cells.size(), 1));
+        PictureUniqueness pu(pic, std::vector<std::uint8_t>(pic.cells.size(), 1),
+                             t < 4 ? PictureUniqueness::kWindowSolverFromOpen : 0);
         ASSERT_EQ(pu.test(), PictureUniqueness::Verdict::OnlyAnswer);
         const ClueSet full = allClues(pic);
         ClueSet active = full;
@@ -483,12 +485,15 @@ TEST(Uniqueness, RemovalVerdictsAgreeWithTheWholeField)
 // column by column, a kept clue kept for good and a removed one dropped, so
 // that the solver is built anew as the sweep moves and takes the cells that
 // the clues behind and ahead of it decide as known. Every fourth verdict is
-// held against a whole-field search.
+// held against a whole-field search; the second time with the window's SAT
+// solver asked before every whole-field solve.
 TEST(Uniqueness, SweepVerdictsAgreeWithTheWholeFieldBeyondTheBand)
 {
+    for (const int windowSolverFrom : {PictureUniqueness::kWindowSolverFromOpen, 0}) {
+    SCOPED_TRACE("window solver from " + std::to_string(windowSolverFrom) + " open cells");
     Lcg rng(7);
     const CellGrid pic = gridOf(randomPicture(rng, 26, 60, 50)); // 2000 guarded cells: 16 columns either side
-    PictureUniqueness pu(pic, std::vector<std::uint8_t>(pic.cells.size(), 1));
+    PictureUniqueness pu(pic, std::vector<std::uint8_t>(pic.cells.size(), 1), windowSolverFrom);
     ASSERT_EQ(pu.test(), PictureUniqueness::Verdict::OnlyAnswer);
     const ClueSet full = allClues(pic);
     ClueSet active = full;
@@ -513,6 +518,7 @@ TEST(Uniqueness, SweepVerdictsAgreeWithTheWholeFieldBeyondTheBand)
         }
     EXPECT_GT(verdicts[0], 20);
     EXPECT_GT(verdicts[1], 20);
+    }
 }
 
 // --- block count clauses ---
