@@ -977,11 +977,11 @@ constexpr int kDeduceMargin = 8;
 // whole-field solve on a large open field (kWindowSolverFromOpen): noise
 // 150 × 150, margin 10 finds 93 % of the answers the whole field finds at
 // 1.4 ms a test (8: 83 % at 1.0 ms, 12: 97 % at 1.8 ms). A whole-field
-// solve that finds an answer assigns every open cell, and its proofs go
-// faster after such solves (it learns there what they need), so the window
-// pays only where the whole field's solver holds many open cells: noise
-// 250 × 250 0.7 of the time; asked at every test, noise 150 × 150 took
-// 1.26 of the time and 100 × 100 1.38.
+// solve that finds an answer assigns every open cell, and the whole field's
+// proofs took longer when it no longer found those answers itself, so the
+// window pays only where the whole field's solver holds many open cells:
+// noise 250 × 250 0.67 of the time; asked at every test, noise 150 × 150
+// took 1.26 of the time and 100 × 100 1.38.
 constexpr int kAnswerSolverMargin = 10;
 
 } // namespace

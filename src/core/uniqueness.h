@@ -150,9 +150,9 @@ UniquenessResult uniquenessCommand(const Field& field, CommandContext& ctx,
 // none, or the graded solver's levels up to pairs decide the cells there; on
 // a large open field a SAT solver for a wider window looks for another
 // answer before the whole field is asked. Clue values are the picture's own
-// block counts. Cells out of
-// reach of the active clues are white (UniquenessOptions::unreachedWhite), so
-// a removal that leaves a filled cell out of reach fails the test.
+// block counts. Cells out of reach of the active clues are white
+// (UniquenessOptions::unreachedWhite), so a removal that leaves a filled
+// cell out of reach fails the test.
 class PictureUniqueness {
 public:
     // Before a whole-field solve, a SAT solver for a window around the clues
