@@ -617,6 +617,20 @@ struct PictureUniqueness::Impl {
         }
         return box;
     }
+    // The near cells' box grown by margin on every side, clipped to the
+    // field; right is -1 when there are no near cells.
+    std::array<int, 4> nearWindow(int margin) const
+    {
+        std::array<int, 4> box = nearBox();
+        if (box[1] < 0) return box;
+        return {std::max(0, box[0] - margin), std::min(picture.cols - 1, box[1] + margin), std::max(0, box[2] - margin),
+                std::min(picture.rows - 1, box[3] + margin)};
+    }
+    // Whether an active clue's block holds (c, r): the block of (c, r) holds one.
+    bool reached(int c, int r) const
+    {
+        return !forEachInBlock(c, r, picture.cols, picture.rows, [&](int x, int y) { return active[picture.index(x, y)] == 0; });
+    }
 
     // Whether the cells the solver knows from its fixed clues still hold:
     // not when one of those clues has been switched off since the build.
@@ -998,20 +1012,12 @@ PictureUniqueness::Around PictureUniqueness::settleAround(Impl& m, int margin, b
 {
     const int cols = m.picture.cols, rows = m.picture.rows;
     const std::array<int, 4> box = m.nearBox();
-    int left = box[0], right = box[1], top = box[2], bottom = box[3];
-    if (right < 0 || (right - left + 1) * (bottom - top + 1) > kAroundMaxBox) return Around::Unknown;
-    left = std::max(0, left - margin);
-    top = std::max(0, top - margin);
-    right = std::min(cols - 1, right + margin);
-    bottom = std::min(rows - 1, bottom + margin);
+    if (box[1] < 0 || (box[1] - box[0] + 1) * (box[3] - box[2] + 1) > kAroundMaxBox) return Around::Unknown;
+    const auto [left, right, top, bottom] = m.nearWindow(margin);
     // The window with its ring, clipped to the field.
     const int outerLeft = std::max(0, left - 2), outerTop = std::max(0, top - 2);
     const int outerRight = std::min(cols - 1, right + 2), outerBottom = std::min(rows - 1, bottom + 2);
 
-    // Whether an active clue's block holds (c, r): the block of (c, r) holds one.
-    auto reached = [&](int c, int r) {
-        return !forEachInBlock(c, r, cols, rows, [&](int x, int y) { return m.active[m.picture.index(x, y)] == 0; });
-    };
     auto inWindow = [&](int c, int r) { return c >= left && c <= right && r >= top && r <= bottom; };
     const int outerRows = outerBottom - outerTop + 1;
     auto cellOf = [&](int c, int r) { return (c - outerLeft) * outerRows + (r - outerTop); };
@@ -1025,7 +1031,7 @@ PictureUniqueness::Around PictureUniqueness::settleAround(Impl& m, int margin, b
     for (int c = outerLeft; c <= outerRight; ++c)
         for (int r = outerTop; r <= outerBottom; ++r) {
             const bool filled = m.picture.at(c, r);
-            const int fixed = !inWindow(c, r) ? (answerOnly ? int(filled) : -1) : reached(c, r) ? -1 : 0;
+            const int fixed = !inWindow(c, r) ? (answerOnly ? int(filled) : -1) : m.reached(c, r) ? -1 : 0;
             const int cell = search.addCell(filled, fixed);
             if (!inWindow(c, r)) ring.push_back(cell);
         }
@@ -1076,13 +1082,8 @@ PictureUniqueness::Around PictureUniqueness::settleAround(Impl& m, int margin, b
 bool PictureUniqueness::decidedNear(Impl& m, int margin)
 {
     const int cols = m.picture.cols, rows = m.picture.rows;
-    const std::array<int, 4> box = m.nearBox();
-    int left = box[0], right = box[1], top = box[2], bottom = box[3];
+    const auto [left, right, top, bottom] = m.nearWindow(margin);
     if (right < 0) return false;
-    left = std::max(0, left - margin);
-    top = std::max(0, top - margin);
-    right = std::min(cols - 1, right + margin);
-    bottom = std::min(rows - 1, bottom + margin);
     const bool forcedHolds = m.forcedHolds();
     const int windowRows = bottom - top + 1;
     ClueSet& clues = m.windowClues;
@@ -1098,9 +1099,7 @@ bool PictureUniqueness::decidedNear(Impl& m, int margin)
             const bool blockInside = (c > left || left == 0) && (c < right || right == cols - 1) &&
                                      (r > top || top == 0) && (r < bottom || bottom == rows - 1);
             if (m.active[i] && blockInside) clues.clues[local(c, r)] = m.pictureClues.clues[i];
-            const bool reached =
-                !forEachInBlock(c, r, cols, rows, [&](int x, int y) { return m.active[m.picture.index(x, y)] == 0; });
-            if (!reached) state[local(c, r)] = kCellWhite;
+            if (!m.reached(c, r)) state[local(c, r)] = kCellWhite;
             else if (forcedHolds && m.forced[i] >= 0) state[local(c, r)] = m.forced[i];
         }
     if (!deduceFurther(clues, state, kPairLevel)) return false;
@@ -1119,29 +1118,24 @@ bool PictureUniqueness::decidedNear(Impl& m, int margin)
 bool PictureUniqueness::answerInWindow(Impl& m, int margin, const StopCheck& stop)
 {
     const int cols = m.picture.cols, rows = m.picture.rows;
-    const std::array<int, 4> box = m.nearBox();
-    if (box[1] < 0) return false;
-    const int left = std::max(0, box[0] - margin), right = std::min(cols - 1, box[1] + margin);
-    const int top = std::max(0, box[2] - margin), bottom = std::min(rows - 1, box[3] + margin);
+    const auto [left, right, top, bottom] = m.nearWindow(margin);
+    if (right < 0) return false;
     const int height = bottom - top + 1;
     const bool known = m.forcedHolds();
     auto inWindow = [&](int c, int r) { return c >= left && c <= right && r >= top && r <= bottom; };
-    auto reached = [&](int c, int r) {
-        return !forEachInBlock(c, r, cols, rows, [&](int x, int y) { return m.active[m.picture.index(x, y)] == 0; });
-    };
     std::vector<int>& var = m.windowVars;
     var.assign(static_cast<size_t>((right - left + 1) * height), 0);
     auto varOf = [&](int c, int r) -> int& { return var[static_cast<size_t>((c - left) * height + (r - top))]; };
     int count = 0;
     for (int c = left; c <= right; ++c)
         for (int r = top; r <= bottom; ++r)
-            if (!(known && m.forced[m.picture.index(c, r)] >= 0) && reached(c, r)) varOf(c, r) = ++count;
+            if (!(known && m.forced[m.picture.index(c, r)] >= 0) && m.reached(c, r)) varOf(c, r) = ++count;
     // The encoder's value of a cell: its variable, or the fill it has in
     // every answer asked for here.
     auto encoded = [&](int c, int r) {
         if (inWindow(c, r)) {
             if (const int v = varOf(c, r)) return v;
-            if (!reached(c, r)) return BlockCountEncoder::kKnownWhite;
+            if (!m.reached(c, r)) return BlockCountEncoder::kKnownWhite;
         }
         return m.picture.at(c, r) ? BlockCountEncoder::kKnownFilled : BlockCountEncoder::kKnownWhite;
     };
@@ -1154,7 +1148,7 @@ bool PictureUniqueness::answerInWindow(Impl& m, int margin, const StopCheck& sto
         const int c = i / rows, r = i % rows;
         const bool filled = m.picture.cells[static_cast<size_t>(i)] != 0;
         if (const int v = varOf(c, r)) differ.push_back(filled ? -v : v);
-        else differs = differs || (filled && !reached(c, r));
+        else differs = differs || (filled && !m.reached(c, r));
     }
     if (!differs && differ.empty()) return false;
 
