@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config zlib1g-dev
   qt6-base-dev qt6-base-dev-tools qt6-image-formats-plugins qt6-svg-dev qt6-translations-l10n
   libgtest-dev
-  libmagick++-dev libcadical-dev
+  libmagick++-dev libcadical-dev libjemalloc-dev
   xvfb xauth openbox xdotool imagemagick
   desktop-file-utils appstream man-db
   chromium
