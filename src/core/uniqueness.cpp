@@ -562,6 +562,7 @@ struct PictureUniqueness::Impl {
     std::vector<std::int8_t> forced;
     std::vector<int> differ; // scratch: the literals of "differs from the picture"
     WindowSearch window;     // scratch: the small search of the window tests
+    bool ringFixedAsked = false; // the last window test searched with its ring fixed too
     ClueSet windowClues;     // scratch: the clues of decidedNear's window
     std::vector<std::int8_t> windowState;
     bool stale = false; // a pinned clue was dropped: the solver is wrong until rebuilt
@@ -1026,6 +1027,7 @@ PictureUniqueness::Around PictureUniqueness::settleAround(Impl& m, int margin, b
     // window), then fixed to the picture (an answer there is an answer of
     // the field); with answerOnly only the latter.
     WindowSearch& search = m.window;
+    m.ringFixedAsked = false;
     search.clear();
     std::vector<int> ring;
     for (int c = outerLeft; c <= outerRight; ++c)
@@ -1058,6 +1060,7 @@ PictureUniqueness::Around PictureUniqueness::settleAround(Impl& m, int margin, b
         for (int cell : ring) fits = fits && search.value(cell) == search.preferred(cell);
         if (fits) return Around::Another;
         for (int cell : ring) search.fix(cell, search.preferred(cell));
+        m.ringFixedAsked = true;
         switch (search.search(differ, kSearchBudget)) {
         case WindowSearch::Result::Found: return Around::Another;
         case WindowSearch::Result::None: return Around::Unknown;
@@ -1230,13 +1233,17 @@ PictureUniqueness::Verdict PictureUniqueness::test(const StopCheck& stop)
         // The wider window pays where it settles a good share of what is
         // left (areas and lines), not on noise-like pictures; its record
         // decides, and every sixteenth test asks it anyway.
+        bool answerAsked = false;
         if (around == Around::Unknown && (m.wideSettled * 4 >= m.wideTried || m.wideSkipped++ % 16 == 0)) {
             ++m.wideTried;
             around = settleAround(m, kWideMargin);
             if (around != Around::Unknown) ++m.wideSettled;
+            // Its answer found with the ring free did not fit the ring: it
+            // then asked what the answer window asks (line art: half the time).
+            answerAsked = kWideMargin == kAnswerMargin && m.ringFixedAsked;
         }
         if (around == Around::Proven) return proven();
-        if (around == Around::Unknown) around = settleAround(m, kAnswerMargin, true);
+        if (around == Around::Unknown && !answerAsked) around = settleAround(m, kAnswerMargin, true);
         if (around == Around::Another) return Verdict::AnotherAnswer;
     }
 
