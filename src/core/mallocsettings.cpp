@@ -3,7 +3,8 @@
 // instead of its default ten: the uniqueness sweep frees and allocates SAT
 // solvers' clauses all the time, and with ten seconds of freed pages kept
 // an advanced generation of a 250 × 250 noise picture peaked at 150 MiB
-// (137 MiB with a second, about 1 % of its time spent returning pages).
+// (137 MiB with a second; returning and taking back the pages then costs
+// it about 10 s of system time in 106).
 extern "C" {
 extern const char* malloc_conf;
 const char* malloc_conf = "dirty_decay_ms:1000";
