@@ -490,34 +490,34 @@ TEST(Uniqueness, RemovalVerdictsAgreeWithTheWholeField)
 TEST(Uniqueness, SweepVerdictsAgreeWithTheWholeFieldBeyondTheBand)
 {
     for (const int windowSolverFrom : {PictureUniqueness::kWindowSolverFromOpen, 0}) {
-    SCOPED_TRACE("window solver from " + std::to_string(windowSolverFrom) + " open cells");
-    Lcg rng(7);
-    const CellGrid pic = gridOf(randomPicture(rng, 26, 60, 50)); // 2000 guarded cells: 16 columns either side
-    PictureUniqueness pu(pic, std::vector<std::uint8_t>(pic.cells.size(), 1), windowSolverFrom);
-    ASSERT_EQ(pu.test(), PictureUniqueness::Verdict::OnlyAnswer);
-    const ClueSet full = allClues(pic);
-    ClueSet active = full;
-    int verdicts[2] = {0, 0};
-    for (int c = 0; c < pic.cols; ++c)
-        for (int r = 0; r < pic.rows; ++r) {
-            pu.setActive(c, r, false);
-            active.set(c, r, kNoClue);
-            const bool only = pu.test() == PictureUniqueness::Verdict::OnlyAnswer;
-            if (r % 4 == c % 4) {
-                const UniquenessResult whole = checkUniqueness(active);
-                ASSERT_EQ(only, whole.answers == Answers::One && whole.first == pic) << "removing (" << c << ", " << r << ")";
-                ++verdicts[only];
+        SCOPED_TRACE("window solver from " + std::to_string(windowSolverFrom) + " open cells");
+        Lcg rng(7);
+        const CellGrid pic = gridOf(randomPicture(rng, 26, 60, 50)); // 2000 guarded cells: 16 columns either side
+        PictureUniqueness pu(pic, std::vector<std::uint8_t>(pic.cells.size(), 1), windowSolverFrom);
+        ASSERT_EQ(pu.test(), PictureUniqueness::Verdict::OnlyAnswer);
+        const ClueSet full = allClues(pic);
+        ClueSet active = full;
+        int verdicts[2] = {0, 0};
+        for (int c = 0; c < pic.cols; ++c)
+            for (int r = 0; r < pic.rows; ++r) {
+                pu.setActive(c, r, false);
+                active.set(c, r, kNoClue);
+                const bool only = pu.test() == PictureUniqueness::Verdict::OnlyAnswer;
+                if (r % 4 == c % 4) {
+                    const UniquenessResult whole = checkUniqueness(active);
+                    ASSERT_EQ(only, whole.answers == Answers::One && whole.first == pic) << "removing (" << c << ", " << r << ")";
+                    ++verdicts[only];
+                }
+                if (only) {
+                    pu.dropForGood(c, r);
+                } else {
+                    pu.setActive(c, r, true);
+                    pu.keepForGood(c, r);
+                    active.set(c, r, full.at(c, r));
+                }
             }
-            if (only) {
-                pu.dropForGood(c, r);
-            } else {
-                pu.setActive(c, r, true);
-                pu.keepForGood(c, r);
-                active.set(c, r, full.at(c, r));
-            }
-        }
-    EXPECT_GT(verdicts[0], 20);
-    EXPECT_GT(verdicts[1], 20);
+        EXPECT_GT(verdicts[0], 20);
+        EXPECT_GT(verdicts[1], 20);
     }
 }
 
