@@ -24,6 +24,20 @@ CellGrid snapshotPicture(const WorkArrays& w, const Grid<std::string>& snapshot)
     return g;
 }
 
+// The sweep visits the clues of a column in turns by how much they tell:
+// 3 to 6 first, then 1, 2, 7 and 8; the zeros and nines, which settle their
+// block, kSettlingLag columns behind, once every clue whose block shares a
+// cell with theirs has had its trial.
+constexpr int kSweepTurns = 3;
+constexpr int kSettlingTurn = 2;
+constexpr int kSettlingLag = 2;
+int sweepTurn(int value)
+{
+    const int m = (value < 0 ? -value : value) % 10;
+    if (m >= 3 && m <= 6) return 0;
+    return m == 0 || m == 9 ? kSettlingTurn : 1;
+}
+
 // The test of a removal: the SAT check of the only answer, or the graded
 // levels up to the highest one asked for.
 class RemovalTest {
@@ -36,6 +50,7 @@ public:
                 candidates[static_cast<size_t>(c) * static_cast<size_t>(w.rows()) + static_cast<size_t>(r)] = w.hasClue(c, r);
         if (maxLevel > 0) levels_ = std::make_unique<LevelJudge>(snapshotPicture(w, snapshot), candidates, maxLevel);
         else sat_ = std::make_unique<PictureUniqueness>(snapshotPicture(w, snapshot), candidates);
+        if (sat_) sat_->setBandTrail(kSettlingLag);
     }
     void setActive(int c, int r, bool on) { sat_ ? sat_->setActive(c, r, on) : levels_->setActive(c, r, on); }
     bool isKeptForGood(int c, int r) const { return sat_ ? sat_->isKeptForGood(c, r) : levels_->isKeptForGood(c, r); }
@@ -70,18 +85,8 @@ void writeFullClues(PuzzleDocument& doc, WorkArrays& w)
     loadWorkArrays(doc.field(), w);
 }
 
-// The sweep visits the clues in passes by how much they tell: 3 to 6 first,
-// then 1, 2, 7 and 8, then 0 and 9.
-constexpr int kSweepPasses = 3;
-int sweepPass(int value)
-{
-    const int m = (value < 0 ? -value : value) % 10;
-    if (m >= 3 && m <= 6) return 0;
-    return m == 0 || m == 9 ? 2 : 1;
-}
-
 // The gauge counts trials, which is where the time goes: one per clue in the
-// passes and one per zero clue in the second chance.
+// walk and one per zero clue in the second chance.
 int sweepTrials(const WorkArrays& w, const PlacementOptions& options)
 {
     int n = 0;
@@ -147,13 +152,15 @@ void sweep(WorkArrays& w, const PlacementOptions& options, CommandContext& ctx, 
     };
 
     // Clues that say least about their block go first, those that settle it
-    // (0 and 9) last: the informative ones then carry the puzzle, which leaves
-    // a quarter fewer clues than one sweep in field order.
-    for (int pass = 0; pass < kSweepPasses && !ctx.stopped(); ++pass)
-    for (int c = dir.dc > 0 ? 0 : w.lastCol; c >= 0 && c <= w.lastCol; c += dir.dc) {
-        for (int r = dir.dr > 0 ? 0 : w.lastRow; r >= 0 && r <= w.lastRow; r += dir.dr) {
-            if (ctx.stopped()) break;
-            if (!w.hasClue(c, r) || sweepPass(w.value(c, r)) != pass) continue;
+    // (0 and 9) last: the informative ones then carry the puzzle (blobs keep
+    // a tenth fewer clues than in plain field order, line art 2 % fewer, noise
+    // about as many). One walk along the columns does it: the field ahead
+    // keeps every clue while the sweep works behind it, so a proof never has
+    // to argue over a field thinned out on both sides (a walk per turn took
+    // three times as long on noise 250 × 250, and left 3 % more clues).
+    auto visit = [&](int c, int turn) {
+        for (int r = dir.dr > 0 ? 0 : w.lastRow; r >= 0 && r <= w.lastRow && !ctx.stopped(); r += dir.dr) {
+            if (!w.hasClue(c, r) || sweepTurn(w.value(c, r)) != turn) continue;
             ctx.progressStep(1);
             ++done;
             if (ctx.stopped()) break;
@@ -166,7 +173,14 @@ void sweep(WorkArrays& w, const PlacementOptions& options, CommandContext& ctx, 
             removeClue(w, c, r);
             trial(true);
         }
-    }
+    };
+    const int cols = w.lastCol + 1;
+    auto column = [&](int k) { return dir.dc > 0 ? k : w.lastCol - k; };
+    for (int k = 0; k < cols + kSettlingLag && !ctx.stopped(); ++k)
+        for (int turn = 0; turn < kSweepTurns; ++turn) {
+            const int at = turn == kSettlingTurn ? k - kSettlingLag : k;
+            if (at >= 0 && at < cols) visit(column(at), turn);
+        }
 
     // Second chance for the zero clues, one by one, as the ordinary placement gives them.
     if (!zeroPass || ctx.stopped()) return;
@@ -181,7 +195,7 @@ void sweep(WorkArrays& w, const PlacementOptions& options, CommandContext& ctx, 
             removeClue(w, c, r);
             trial(false);
         }
-    // Zeros taken away in the passes get no second chance.
+    // Zeros taken away in the walk get no second chance.
     if (done < trials) ctx.progressStep(trials - done);
 }
 
@@ -276,6 +290,7 @@ GenerateOutcome generateAdvanced(Workspace& ws, CommandContext& ctx, PlacementEn
             w = fromEveryClue;
     }
 
+    pu.reset(); // its solver's memory goes before the field takes the clues
     // Marks of the ordinary generation's trials say nothing about the new clue set.
     std::fill(w.states.begin(), w.states.end(), std::uint8_t{0});
     storeWorkArrays(w, doc.field());

@@ -582,6 +582,7 @@ struct PictureUniqueness::Impl {
     int bandCells = 0; // the cells of the last build's band
     int lastFocus = -1; // the first column the last band was built for
     int sweepStep = 0;  // which way the sweep goes along the columns, once seen
+    int bandTrail = 0;  // columns behind the sweep's front where it still switches clues
     // The known cells of the builds with short contradictions, each carried
     // over to the next where its clues did not change.
     std::unique_ptr<KnownCellsTracker> knownCells;
@@ -778,8 +779,8 @@ void PictureUniqueness::Impl::rebuild(int focusLeft, int focusRight)
     const double beyond = bandCells > 0 ? std::clamp(double(vars.count()) / bandCells, 1.0, 2.0) : 1.0;
     const int aroundHalf = rows > 0 ? std::max(1, static_cast<int>(kGuardedBand * beyond) / rows / 2) : 0;
     int bandLeft = focusLeft - aroundHalf, bandRight = focusRight + aroundHalf;
-    if (focusLeft >= 0 && sweepStep > 0) bandLeft = focusLeft, bandRight = focusRight + 2 * aheadHalf;
-    if (focusLeft >= 0 && sweepStep < 0) bandLeft = focusLeft - 2 * aheadHalf, bandRight = focusRight;
+    if (focusLeft >= 0 && sweepStep > 0) bandLeft = focusLeft - bandTrail, bandRight = focusRight + 2 * aheadHalf;
+    if (focusLeft >= 0 && sweepStep < 0) bandLeft = focusLeft - 2 * aheadHalf, bandRight = focusRight + bandTrail;
     bandLeft = std::max(0, bandLeft);
     bandRight = std::min(cols - 1, bandRight);
     bandCells = focusLeft >= 0 ? (bandRight - bandLeft + 1) * rows : 0;
@@ -924,6 +925,11 @@ void PictureUniqueness::setActive(int c, int r, bool on)
     if (m.kept[i] && !on) throw std::logic_error("a clue kept for good cannot be switched off");
     m.active[i] = on ? 1 : 0;
     m.touch(i);
+}
+
+void PictureUniqueness::setBandTrail(int columns)
+{
+    impl_->bandTrail = std::max(0, columns);
 }
 
 bool PictureUniqueness::isActive(int c, int r) const

@@ -169,6 +169,9 @@ public:
     PictureUniqueness(const PictureUniqueness&) = delete;
     PictureUniqueness& operator=(const PictureUniqueness&) = delete;
 
+    // A sweep that still switches clues this many columns behind the column
+    // it has reached: the band then reaches back as far (default 0).
+    void setBandTrail(int columns);
     // Switches a candidate's clue on or off for the following tests.
     void setActive(int c, int r, bool active);
     bool isActive(int c, int r) const;

@@ -816,6 +816,41 @@ TEST_F(AdvancedFixture, OrdinaryEndsPassThrough)
 
 // Most removals on a larger field are proven in a small window around the
 // clue; the whole-field check must agree with the result.
+// The zeros and nines are tried a little behind the other clues of the
+// walk: those of the last columns must still get their trial, whichever way
+// the walk goes. Far from the shape every zero can go.
+TEST_F(AdvancedFixture, TheWalkTriesTheCluesOfTheLastColumns)
+{
+    const std::vector<std::string> picture = {"..............", ".###..........", ".#.#..........",
+                                              ".###..........", "..#...........", ".............."};
+    const std::vector<std::string> mirrored = {"..............", "..........###.", "..........#.#.",
+                                               "..........###.", "...........#..", ".............."};
+    bool ways[2] = {false, false};
+    for (std::uint32_t seed = 1; seed < 40 && !(ways[0] && ways[1]); ++seed) {
+        const bool forward = drawSweepDirection(seed).dc > 0;
+        if (ways[forward]) continue;
+        ways[forward] = true;
+        // The shape at the start of the walk, the empty columns at its end.
+        const auto& shape = forward ? picture : mirrored;
+        SCOPED_TRACE(forward ? "left to right" : "right to left");
+        host.seed = seed;
+        setPicture(ws, shape);
+        ASSERT_EQ(advanced(false), GenerateOutcome::Solved);
+        EXPECT_EQ(fillRows(ws), shape);
+        const UniquenessResult res = checkUniqueness(ws.doc.field());
+        ASSERT_EQ(res.answers, Answers::One);
+        EXPECT_EQ(res.first, gridOf(shape));
+        const ClueSet clues = cluesOnField(ws.doc.field());
+        for (int k = 8; k < 14; ++k)
+            for (int r = 0; r < 6; ++r) {
+                const int c = forward ? k : 13 - k;
+                EXPECT_EQ(clues.at(c, r), kNoClue) << c << "," << r;
+            }
+        undo(ws);
+    }
+    EXPECT_TRUE(ways[0] && ways[1]);
+}
+
 TEST_F(AdvancedFixture, WindowProofsHoldForTheWholeField)
 {
     Lcg rng(4242);
