@@ -15,9 +15,9 @@ namespace klt {
 // verdicts and the correcting mode's added white lines), then writes every
 // clue of the picture and thins them as long as the SAT check proves the
 // picture the only answer: the ordinary sweep with its difficulty groups and
-// Stop, run in three passes (clues 3 to 6, then 1, 2, 7 and 8, then 0 and 9),
-// one progress step per cell and pass, in the direction of the ordinary
-// sweep. Outcomes:
+// Stop, in one walk along the columns that tries each column's clues in
+// turns (3 to 6, then 1, 2, 7 and 8; 0 and 9 two columns behind), one
+// progress step per trial, in the direction of the ordinary sweep. Outcomes:
 // - NoFilledCells, Interrupted, FullClues: as the ordinary generation, with
 //   its messages;
 // - Solved: the field holds the picture's fill marks and the remaining clue
