@@ -814,8 +814,6 @@ TEST_F(AdvancedFixture, OrdinaryEndsPassThrough)
     }
 }
 
-// Most removals on a larger field are proven in a small window around the
-// clue; the whole-field check must agree with the result.
 // The zeros and nines are tried a little behind the other clues of the
 // walk: those of the last columns must still get their trial, whichever way
 // the walk goes. Far from the shape every zero can go.
@@ -851,6 +849,8 @@ TEST_F(AdvancedFixture, TheWalkTriesTheCluesOfTheLastColumns)
     EXPECT_TRUE(ways[0] && ways[1]);
 }
 
+// Most removals on a larger field are proven in a small window around the
+// clue; the whole-field check must agree with the result.
 TEST_F(AdvancedFixture, WindowProofsHoldForTheWholeField)
 {
     Lcg rng(4242);
