@@ -1004,6 +1004,12 @@ constexpr int kDeduceMargin = 8;
 // noise 250 × 250 0.67 of the time; asked at every test, noise 150 × 150
 // took 1.26 of the time and 100 × 100 1.38.
 constexpr int kAnswerSolverMargin = 10;
+// There, the whole field's proofs mostly need no search: propagating the
+// assumptions leaves no answer that differs in the near cells. A solve held
+// to this many decisions settles those first, and the window is asked only
+// when it ends undecided, where the answers are (noise 150 × 150: 1214 of
+// the 1780 tests, none of them an answer; 5 decisions settle 1163, 50 1239).
+constexpr int kQuickProofDecisions = 20;
 
 } // namespace
 
@@ -1294,22 +1300,33 @@ PictureUniqueness::Verdict PictureUniqueness::test(const StopCheck& stop)
         for (int i = 0; i < cells; ++i) ask(i);
     }
     if (!differs && differ.empty()) return proven();
-    if (local && m.vars.count() >= m.windowSolverFromOpen && answerInWindow(m, kAnswerSolverMargin, stop))
-        return Verdict::AnotherAnswer;
+    // One whole-field solve: the switched-off clues assumed off, the guarded
+    // open ones on, and decisions held to a limit when one is given (0 back
+    // when it is reached).
     CaDiCaL::Solver& solver = *m.solver;
-    for (int i : m.off) solver.assume(-m.selector[static_cast<size_t>(i)]);
-    for (int i : m.guardedList) {
-        const size_t k = static_cast<size_t>(i);
-        if (m.active[k] && !m.kept[k]) solver.assume(m.selector[k]);
+    auto solveWhole = [&](int decisions) {
+        for (int i : m.off) solver.assume(-m.selector[static_cast<size_t>(i)]);
+        for (int i : m.guardedList) {
+            const size_t k = static_cast<size_t>(i);
+            if (m.active[k] && !m.kept[k]) solver.assume(m.selector[k]);
+        }
+        if (!differs) {
+            for (int lit : differ) solver.constrain(lit);
+            solver.constrain(0);
+        }
+        if (decisions >= 0) solver.limit("decisions", decisions);
+        const auto started = std::chrono::steady_clock::now();
+        const int status = solveWith(solver, stop);
+        m.modeSeconds[m.stableOnly] += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        ++m.modeSolves[m.stableOnly];
+        return status;
+    };
+    if (local && m.vars.count() >= m.windowSolverFromOpen) {
+        const int quick = solveWhole(kQuickProofDecisions);
+        if (quick == 20) return proven();
+        if (quick == 10 || answerInWindow(m, kAnswerSolverMargin, stop)) return Verdict::AnotherAnswer;
     }
-    if (!differs) {
-        for (int lit : differ) solver.constrain(lit);
-        solver.constrain(0);
-    }
-    const auto started = std::chrono::steady_clock::now();
-    const int status = solveWith(solver, stop);
-    m.modeSeconds[m.stableOnly] += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-    ++m.modeSolves[m.stableOnly];
+    const int status = solveWhole(-1);
     switch (status) {
     case 20: return proven();
     case 10: return Verdict::AnotherAnswer;
