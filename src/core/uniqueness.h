@@ -148,8 +148,9 @@ UniquenessResult uniquenessCommand(const Field& field, CommandContext& ctx,
 // switch leaves the band. Most tests never reach it: a small search in a
 // window around the clues taken away finds another answer or proves there is
 // none, or the graded solver's levels up to pairs decide the cells there; on
-// a large open field a SAT solver for a wider window looks for another
-// answer before the whole field is asked. Clue values are the picture's own
+// a large open field a whole-field solve held to a few decisions settles the
+// proofs that propagation gives, and a SAT solver for a wider window looks
+// for another answer before the whole field is asked in full. Clue values are the picture's own
 // block counts. Cells out of reach of the active clues are white
 // (UniquenessOptions::unreachedWhite), so a removal that leaves a filled
 // cell out of reach fails the test.
