@@ -588,6 +588,30 @@ struct PictureUniqueness::Impl {
     std::unique_ptr<KnownCellsTracker> knownCells;
     // The wider window's record: tests it was asked, and settled; tests it was skipped.
     long wideTried = 0, wideSettled = 0, wideSkipped = 0;
+    // Which of the graded levels and the small window a test asks first:
+    // the order with the shorter recent time per test for the two (each
+    // order's average over about its last 32 tests). The other one is
+    // tried again after sixteen tests times as many as it costs more, up
+    // to a thousand, so that trying it costs about a sixteenth.
+    double orderSeconds[2] = {0, 0};
+    long orderTests[2] = {0, 0};
+    long localTests = 0, otherOrderTried = 0;
+    bool chooseLevelsFirst()
+    {
+        const long n = localTests++;
+        if (n < 32) return n >= 16; // each order's first record
+        const bool better = orderSeconds[1] < orderSeconds[0];
+        const double dearer = orderSeconds[!better] / std::max(orderSeconds[better], 1e-9);
+        if (n - otherOrderTried < static_cast<long>(16 * std::clamp(dearer, 1.0, 64.0))) return better;
+        otherOrderTried = n;
+        return !better;
+    }
+    void recordOrder(bool levelsFirst, double seconds)
+    {
+        double& average = orderSeconds[levelsFirst];
+        const long tests = ++orderTests[levelsFirst];
+        average += (seconds - average) / static_cast<double>(std::min(tests, 32L));
+    }
 
     // A new solver for the clues as they stand: dropped clues left out, kept
     // ones and the pinned ones as plain constraints, the others guarded:
@@ -1237,11 +1261,23 @@ PictureUniqueness::Verdict PictureUniqueness::test(const StopCheck& stop)
     };
     if (local && m.near.empty()) return proven();
     if (local) {
-        Around around = settleAround(m, kAroundMargin);
-        // The levels up to pairs next: they prove more of what the small
-        // window leaves than the wider window settles, at a third of its
-        // cost per test (line art 250 × 250: the two together 2.96 → 1.12 s).
-        if (around == Around::Unknown && decidedNear(m, kDeduceMargin)) around = Around::Proven;
+        // The small window (an answer or a proof) and the levels up to
+        // pairs (a proof), in the order that costs less here. On noise
+        // 150 × 150 the levels first prove 12100 of 22500 tests, where the
+        // window first settles 3309, on line art 250 × 250 71 % against
+        // 56 % (the levels always first: noise 150 × 150 0.90 of the time,
+        // line art 250 × 250 0.93); on blobs and dense pictures the window
+        // settles nearly every test at a fraction of the levels' cost (the
+        // levels always first: 5.2 and 5.4 times the time at 250 × 250;
+        // chosen by the record: 1.03 and 1.05, noise 150 × 150 0.91, line
+        // art 250 × 250 0.86).
+        const bool levelsFirst = m.chooseLevelsFirst();
+        const auto started = std::chrono::steady_clock::now();
+        Around around = Around::Unknown;
+        if (levelsFirst && decidedNear(m, kDeduceMargin)) around = Around::Proven;
+        if (around == Around::Unknown) around = settleAround(m, kAroundMargin);
+        if (!levelsFirst && around == Around::Unknown && decidedNear(m, kDeduceMargin)) around = Around::Proven;
+        m.recordOrder(levelsFirst, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
         // The wider window pays where it settles a good share of what is
         // left (areas and lines), not on noise-like pictures; its record
         // decides, and every sixteenth test asks it anyway.
