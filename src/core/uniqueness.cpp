@@ -781,14 +781,13 @@ void PictureUniqueness::Impl::rebuild(int focusLeft, int focusRight)
     // off the focus moving a little; a long jump is the next pass starting
     // over from the far side.
     const int halfBand = rows > 0 ? std::max(1, kGuardedBand / rows / 2) : 0;
-    // Where the last build held as many open cells as make the window's
-    // answer solver pay, the whole field's solves are mostly proofs, which a
-    // wider band slows little, while each build costs more: the band ahead
-    // is twice as wide there (noise 250 × 250 0.77 of the time, 200 × 200
-    // 0.89; two and a half times as wide on 250 × 250: 0.84).
-    const int aheadHalf = vars.count() >= windowSolverFromOpen ? 2 * halfBand : halfBand;
+    // The band ahead is as wide on every field. Where the solver holds many
+    // open cells, most of its proofs are settled by propagating the
+    // assumptions alone, so every guarded clue costs each of them: a band
+    // twice as wide there (which paid while those proofs searched) took
+    // noise 250 × 250 1.24 times as long, 200 × 200 1.22, and 18 MiB more.
     if (focusLeft >= 0 && lastFocus >= 0 && focusLeft != lastFocus &&
-        std::abs(focusLeft - lastFocus) <= 4 * aheadHalf + 2 + (focusRight - focusLeft))
+        std::abs(focusLeft - lastFocus) <= 4 * halfBand + 2 + (focusRight - focusLeft))
         sweepStep = focusLeft > lastFocus ? 1 : -1;
     if (focusLeft >= 0) lastFocus = focusLeft;
     // A band around the focus spends its columns behind the sweep, so it
@@ -803,8 +802,8 @@ void PictureUniqueness::Impl::rebuild(int focusLeft, int focusRight)
     const double beyond = bandCells > 0 ? std::clamp(double(vars.count()) / bandCells, 1.0, 2.0) : 1.0;
     const int aroundHalf = rows > 0 ? std::max(1, static_cast<int>(kGuardedBand * beyond) / rows / 2) : 0;
     int bandLeft = focusLeft - aroundHalf, bandRight = focusRight + aroundHalf;
-    if (focusLeft >= 0 && sweepStep > 0) bandLeft = focusLeft - bandTrail, bandRight = focusRight + 2 * aheadHalf;
-    if (focusLeft >= 0 && sweepStep < 0) bandLeft = focusLeft - 2 * aheadHalf, bandRight = focusRight + bandTrail;
+    if (focusLeft >= 0 && sweepStep > 0) bandLeft = focusLeft - bandTrail, bandRight = focusRight + 2 * halfBand;
+    if (focusLeft >= 0 && sweepStep < 0) bandLeft = focusLeft - 2 * halfBand, bandRight = focusRight + bandTrail;
     bandLeft = std::max(0, bandLeft);
     bandRight = std::min(cols - 1, bandRight);
     bandCells = focusLeft >= 0 ? (bandRight - bandLeft + 1) * rows : 0;
