@@ -150,10 +150,10 @@ UniquenessResult uniquenessCommand(const Field& field, CommandContext& ctx,
 // none, or the graded solver's levels up to pairs decide the cells there; on
 // a large open field a whole-field solve held to a few decisions settles the
 // proofs that propagation gives, and a SAT solver for a wider window looks
-// for another answer before the whole field is asked in full. Clue values are the picture's own
-// block counts. Cells out of reach of the active clues are white
-// (UniquenessOptions::unreachedWhite), so a removal that leaves a filled
-// cell out of reach fails the test.
+// for another answer before the whole field is asked in full. Clue values
+// are the picture's own block counts. Cells out of reach of the active clues
+// are white (UniquenessOptions::unreachedWhite), so a removal that leaves a
+// filled cell out of reach fails the test.
 class PictureUniqueness {
 public:
     // Before a whole-field solve, a SAT solver for a window around the clues
