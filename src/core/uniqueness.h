@@ -156,10 +156,12 @@ UniquenessResult uniquenessCommand(const Field& field, CommandContext& ctx,
 // filled cell out of reach fails the test.
 class PictureUniqueness {
 public:
-    // Before a whole-field solve, a SAT solver for a window around the clues
-    // taken away looks for a second answer once the whole field's solver
-    // holds this many open cells: a whole-field solve that finds one assigns
-    // every open cell, the window's costs the same at any size.
+    // Once the whole field's solver holds this many open cells, a test first
+    // asks it with a few decisions at most (the proofs that propagation
+    // gives), and when that ends undecided a SAT solver for a window around
+    // the clues taken away looks for a second answer before the whole field
+    // is asked in full: a whole-field solve that finds one assigns every
+    // open cell, the window's costs the same at any size.
     static constexpr int kWindowSolverFromOpen = 10000;
 
     // candidates: the cells whose clues may be active, given as [col * rows + row]
