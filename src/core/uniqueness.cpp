@@ -1011,6 +1011,15 @@ constexpr int kAroundMaxBox = 12 * 12;
 constexpr int kAnswerMargin = 5;
 // Branchings the small search may take before the whole field is asked.
 constexpr long kSearchBudget = 200;
+// Then once more, in a window this wide with its ring fixed and a larger
+// budget. A whole-field solve that finds an answer assigns every open cell
+// (line art 250 × 250: about 2 ms each, against 0.4 ms for a proof), and
+// nine in ten of the answers it found after the small window lie this
+// near. Noise 150 × 150 and line art 250 × 250: 0.94 and 0.87 of the time;
+// budgets of 300 and 5000 did worse on one of them, as did margin 12, and
+// this search in place of the one at kAnswerMargin.
+constexpr int kFarAnswerMargin = 10;
+constexpr long kFarAnswerBudget = 1000;
 // Before the whole field is asked for a proof, the levels of the graded
 // solver up to pairs look in this wide a window around the near cells
 // (noise 100 × 100: seven in ten of the whole-field proofs were found so, in
@@ -1044,7 +1053,7 @@ constexpr int kQuickProofDecisions = 20;
 // window changed. No answer even with the ring free means none of the whole
 // field either: without the ring the question only drops constraints.
 // Otherwise the window was too small, or the search ran out of budget.
-PictureUniqueness::Around PictureUniqueness::settleAround(Impl& m, int margin, bool answerOnly)
+PictureUniqueness::Around PictureUniqueness::settleAround(Impl& m, int margin, bool answerOnly, long budget)
 {
     const int cols = m.picture.cols, rows = m.picture.rows;
     const std::array<int, 4> box = m.nearBox();
@@ -1086,8 +1095,8 @@ PictureUniqueness::Around PictureUniqueness::settleAround(Impl& m, int margin, b
         }
     std::vector<int> differ;
     for (int i : m.near) differ.push_back(cellOf(i / rows, i % rows));
-    if (answerOnly) return search.search(differ, kSearchBudget) == WindowSearch::Result::Found ? Around::Another : Around::Unknown;
-    switch (search.search(differ, kSearchBudget)) {
+    if (answerOnly) return search.search(differ, budget) == WindowSearch::Result::Found ? Around::Another : Around::Unknown;
+    switch (search.search(differ, budget)) {
     case WindowSearch::Result::None: return Around::Proven;
     case WindowSearch::Result::GaveUp: break;
     case WindowSearch::Result::Found: {
@@ -1096,7 +1105,7 @@ PictureUniqueness::Around PictureUniqueness::settleAround(Impl& m, int margin, b
         if (fits) return Around::Another;
         for (int cell : ring) search.fix(cell, search.preferred(cell));
         m.ringFixedAsked = true;
-        switch (search.search(differ, kSearchBudget)) {
+        switch (search.search(differ, budget)) {
         case WindowSearch::Result::Found: return Around::Another;
         case WindowSearch::Result::None: return Around::Unknown;
         case WindowSearch::Result::GaveUp: break;
@@ -1274,7 +1283,7 @@ PictureUniqueness::Verdict PictureUniqueness::test(const StopCheck& stop)
         const auto started = std::chrono::steady_clock::now();
         Around around = Around::Unknown;
         if (levelsFirst && decidedNear(m, kDeduceMargin)) around = Around::Proven;
-        if (around == Around::Unknown) around = settleAround(m, kAroundMargin);
+        if (around == Around::Unknown) around = settleAround(m, kAroundMargin, false, kSearchBudget);
         if (!levelsFirst && around == Around::Unknown && decidedNear(m, kDeduceMargin)) around = Around::Proven;
         m.recordOrder(levelsFirst, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
         // The wider window pays where it settles a good share of what is
@@ -1283,14 +1292,15 @@ PictureUniqueness::Verdict PictureUniqueness::test(const StopCheck& stop)
         bool answerAsked = false;
         if (around == Around::Unknown && (m.wideSettled * 4 >= m.wideTried || m.wideSkipped++ % 16 == 0)) {
             ++m.wideTried;
-            around = settleAround(m, kWideMargin);
+            around = settleAround(m, kWideMargin, false, kSearchBudget);
             if (around != Around::Unknown) ++m.wideSettled;
             // Its answer found with the ring free did not fit the ring: it
             // then asked what the answer window asks (line art: half the time).
             answerAsked = kWideMargin == kAnswerMargin && m.ringFixedAsked;
         }
         if (around == Around::Proven) return proven();
-        if (around == Around::Unknown && !answerAsked) around = settleAround(m, kAnswerMargin, true);
+        if (around == Around::Unknown && !answerAsked) around = settleAround(m, kAnswerMargin, true, kSearchBudget);
+        if (around == Around::Unknown) around = settleAround(m, kFarAnswerMargin, true, kFarAnswerBudget);
         if (around == Around::Another) return Verdict::AnotherAnswer;
     }
 

@@ -147,7 +147,8 @@ UniquenessResult uniquenessCommand(const Field& field, CommandContext& ctx,
 // single solve under a few assumptions; the solver is built anew when a
 // switch leaves the band. Most tests never reach it: a small search in a
 // window around the clues taken away finds another answer or proves there is
-// none, or the graded solver's levels up to pairs decide the cells there; on
+// none, or the graded solver's levels up to pairs decide the cells there,
+// and the search looks once more for another answer in a wider window; on
 // a large open field a whole-field solve held to a few decisions settles the
 // proofs that propagation gives, and a SAT solver for a wider window looks
 // for another answer before the whole field is asked in full. Clue values
@@ -193,7 +194,7 @@ public:
 private:
     struct Impl;
     enum class Around { Proven, Another, Unknown };
-    static Around settleAround(Impl& m, int margin, bool answerOnly = false);
+    static Around settleAround(Impl& m, int margin, bool answerOnly, long budget);
     static bool decidedNear(Impl& m, int margin);
     static bool answerInWindow(Impl& m, int margin, const StopCheck& stop);
     std::unique_ptr<Impl> impl_;
