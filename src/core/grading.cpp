@@ -122,7 +122,7 @@ public:
             // A state that already breaks a clue has no next step.
             for (int k = 0; k < static_cast<int>(st_.size()); ++k) {
                 if (clue(k) < 0) continue;
-                const BlockCount n = count(k, st_);
+                const BlockCount n = count(k);
                 if (n.filled > clue(k) || n.filled + n.open < clue(k)) {
                     broken_ = k;
                     return std::nullopt;
@@ -193,15 +193,8 @@ private:
     {
         forEachInBlock(k / rows_, k % rows_, cols_, rows_, [&](int x, int y) { f(x * rows_ + y); });
     }
-    BlockCount count(int k, const std::vector<std::int8_t>& st) const
-    {
-        BlockCount n;
-        block(k, [&](int y) {
-            n.filled += st[static_cast<size_t>(y)] == kCellFilled;
-            n.open += st[static_cast<size_t>(y)] == kCellOpen;
-        });
-        return n;
-    }
+    // A clue's counts, kept up to date by decide and takeBackProbe.
+    BlockCount count(int k) const { return {filled_[static_cast<size_t>(k)], open_[static_cast<size_t>(k)]}; }
 
     // Decides cell y; the clues whose block holds it are looked at again.
     void decide(int y, std::uint8_t filled)
@@ -258,7 +251,7 @@ private:
     bool single(int k, GradeStep& step)
     {
         const int v = clue(k);
-        const BlockCount n = count(k, st_);
+        const BlockCount n = count(k);
         if (n.filled > v || n.filled + n.open < v) {
             broken_ = k;
             return false;
