@@ -103,11 +103,9 @@ bool WindowSearch::propagate()
 WindowSearch::Result WindowSearch::dfs()
 {
     if (!propagate()) return Result::None;
-    // Branch in the count with the fewest open cells. After propagation an
-    // unmet count misses some of its open cells but not all, so none has
-    // fewer than two: the first with two is the one.
+    // Branch in the count with the fewest open cells.
     int best = -1, bestOpen = 0;
-    for (size_t k = 0; k < counts_.size() && bestOpen != 2; ++k) {
+    for (size_t k = 0; k < counts_.size(); ++k) {
         const Count& c = counts_[k];
         if (c.open > 0 && (best < 0 || c.open < bestOpen)) {
             best = static_cast<int>(k);
