@@ -148,7 +148,7 @@ UniquenessResult uniquenessCommand(const Field& field, CommandContext& ctx,
 // switch leaves the band. Most tests never reach it: a small search in a
 // window around the clues taken away finds another answer or proves there is
 // none, or the graded solver's levels up to pairs decide the cells there,
-// and the search looks once more for another answer in a wider window; on
+// and the search looks once more for another answer, ten cells out; on
 // a large open field a whole-field solve held to a few decisions settles the
 // proofs that propagation gives, and a SAT solver for a wider window looks
 // for another answer before the whole field is asked in full. Clue values
